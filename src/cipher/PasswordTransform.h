@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace varko {
+
+class BinaryFile;
+
+// The sum of the password's character codes, accumulated in single precision (exact: at most
+// 255 * 255).
+using KeyNumber = float;
+
+KeyNumber keyNumberOf(std::string_view password);
+
+// Replaces every byte of the file by itself xor the next key byte, then closes the file.
+void transformFile(BinaryFile& file, KeyNumber key);
+
+}  // namespace varko

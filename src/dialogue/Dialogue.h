@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace varko {
+
+class Clock;
+class Console;
+class FileTable;
+class Termination;
+
+// The run from the title to the closing screen.
+class Dialogue {
+ public:
+  Dialogue(Console& console, FileTable& files, Clock& clock, Termination& termination)
+      : console_(console), files_(files), clock_(clock), termination_(termination) {}
+
+  [[noreturn]] void run();
+
+ private:
+  Console& console_;
+  FileTable& files_;
+  Clock& clock_;
+  Termination& termination_;
+};
+
+// The name a typed answer is opened under: ".txt" added when it holds no ".", upper-cased.
+std::string completeFileName(std::string answer);
+
+}  // namespace varko

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <source_location>
+#include <span>
+#include <string_view>
+
+#include "errors/RunError.h"
+
+namespace varko {
+
+class FileTable;
+
+// What a block read delivered: `count` bytes from its position on, then, when it stopped
+// early, the error that the byte-wise read of the next position would have raised.
+// Positions at or past the end of the file read as 0, as readByte gives them.
+struct BlockRead {
+  std::size_t count = 0;
+  std::optional<RunError> failure;
+};
+
+// The data file, open under its number in the table, read and written at byte positions
+// counted from 1. Nothing is buffered: every write has reached the file when it returns.
+class BinaryFile {
+ public:
+  static BinaryFile open(FileTable& table, std::string_view name,
+                         std::source_location where = std::source_location::current());
+
+  std::int64_t length(std::source_location where = std::source_location::current());
+  std::uint8_t readByte(std::int64_t position,
+                        std::source_location where = std::source_location::current());
+  void writeByte(std::int64_t position, std::uint8_t byte,
+                 std::source_location where = std::source_location::current());
+
+  // The fast path of the transform, with the outcome of byte-wise access: a block read stops
+  // at the first position whose read fails and reports that failure; a block write writes the
+  // bytes before the first failing position and then raises that position's error.
+  BlockRead readBlock(std::int64_t position, std::span<std::uint8_t> into,
+                      std::source_location where = std::source_location::current());
+  void writeBlock(std::int64_t position, std::span<const std::uint8_t> bytes,
+                  std::source_location where = std::source_location::current());
+
+  void close(std::source_location where = std::source_location::current());
+
+  int number() const { return number_; }
+
+ private:
+  BinaryFile(FileTable& table, int number) : table_(&table), number_(number) {}
+
+  FileTable* table_;
+  int number_;
+};
+
+// Closes every file still open; a refused close raises its error after the entry has left.
+void closeAllFiles(FileTable& table, std::source_location where = std::source_location::current());
+
+}  // namespace varko
