@@ -18,6 +18,12 @@ class Termination : public RunEnds {
   [[noreturn]] void endWithBreak() override;
 
  private:
+  // closeAllFiles; a refused close leads to the error end.
+  void closeFiles();
+  // The key wait, when standard input and standard output are both the console.
+  void awaitKeyOnConsole();
+  [[noreturn]] void finish(ExitStatus status);
+
   Console& console_;
   FileTable& files_;
 };
