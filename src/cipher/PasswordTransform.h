@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace varko {
@@ -11,6 +12,9 @@ class BinaryFile;
 using KeyNumber = float;
 
 KeyNumber keyNumberOf(std::string_view password);
+
+// The transform reads and writes the file in blocks of this many bytes.
+inline constexpr std::size_t transformBlockSize = std::size_t{1} << 20;
 
 // Replaces every byte of the file by itself xor the next key byte, then closes the file.
 void transformFile(BinaryFile& file, KeyNumber key);

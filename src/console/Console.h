@@ -26,8 +26,7 @@ class Console {
 
   // Output (a standard output that is not the console takes the characters as bytes).
   void clearScreen();
-  void setCursor(int row, int column,
-                 std::source_location where = std::source_location::current());
+  void setCursor(int row, int column, std::source_location where = std::source_location::current());
   void setColours(int foreground, int background,
                   std::source_location where = std::source_location::current());
   void writeText(std::string_view text);
@@ -63,6 +62,8 @@ class Console {
  private:
   std::string readEditedLine(std::string_view prompt, bool hidden, std::source_location where);
   void streamCharacter(std::uint8_t code);
+  // Appends a character to `bytes` as the stream takes it, counting the stream's column.
+  void appendStreamCharacter(std::string& bytes, std::uint8_t code);
 
   Display& display_;
   KeyInput& keys_;

@@ -4,11 +4,16 @@
 #include <cstdint>
 #include <source_location>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "console/Display.h"
 
 namespace varko {
+
+// The fit rule on a row of `width` columns with the cursor (or a stream) at `column`: whether a
+// text of `length` characters must begin on a fresh line. An empty text always fits.
+bool needsFreshLine(std::size_t length, int column, int width);
 
 // The cell grid with its cursor, attribute and function-key line: the truth of what the
 // display shows. Rows 1 to H - 1 are the text area that writing scrolls; row H lies outside it.
@@ -34,6 +39,8 @@ class TextScreen {
   void setColours(int foreground, int background, std::source_location where);
   // The fit rule for a text of `length` characters about to be written.
   void fitText(std::size_t length);
+  // The fit rule, then every character of the text by the character rules.
+  void writeText(std::string_view text);
   // One character by the character rules, control codes acting.
   void putCharacter(std::uint8_t code);
   // One character stored as its glyph whatever its code (the echo of a typed line).
@@ -60,7 +67,20 @@ class TextScreen {
  private:
   ScreenCell& at(int row, int column);
   void blankRow(int row);
+  void blankRow(int row, std::uint8_t attribute);
   void drawKeyLine();
+  void storeGlyph(std::uint8_t code);
+  void tab();
+  void home();
+  void cursorRight();
+  void cursorLeft();
+  void cursorUp();
+  void cursorDown();
+  void teletypeBackspace();
+  void teletypeReturn();
+  void teletypeNewRow();
+  void teletypeReturnAndFeed();
+  void scrollWholeScreen(std::uint8_t attribute);
 
   ScreenSize size_;
   std::vector<ScreenCell> cells_;

@@ -9,7 +9,9 @@ namespace varko {
 namespace {
 
 constexpr std::string_view titleText = "VArKO '94 Presents";
-constexpr std::string_view versionText = "Varko Encryption Program \xE1" "1.0";
+constexpr std::string_view versionText =
+    "Varko Encryption Program \xE1"
+    "1.0";
 constexpr int titleRow = 12, titleColumn = 24;
 constexpr int versionRow = 13, versionColumn = 20;
 constexpr int titleColour = 9, dotColour = 11, black = 0;

@@ -18,6 +18,8 @@ RunError::RunError(int number, std::source_location where)
 
 RunError::RunError(int number, ErrorLocation location) : number_(number), location_(location) {}
 
-const char* RunError::what() const noexcept { return message().data(); }
+const char* RunError::what() const noexcept {
+  return message().data();
+}
 
 }  // namespace varko

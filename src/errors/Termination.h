@@ -9,7 +9,7 @@ class Console;
 class FileTable;
 
 // The three ends of a running program. Each does its work and then throws RunEnded.
-class Termination : public RunEnds {
+class Termination final : public RunEnds {
  public:
   Termination(Console& console, FileTable& files);
 

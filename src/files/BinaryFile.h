@@ -12,6 +12,7 @@
 namespace varko {
 
 class FileTable;
+struct OpenFile;
 
 // What a block read delivered: `count` bytes from its position on, then, when it stopped
 // early, the error that the byte-wise read of the next position would have raised.
@@ -48,6 +49,9 @@ class BinaryFile {
 
  private:
   BinaryFile(FileTable& table, int number) : table_(&table), number_(number) {}
+
+  // The table entry of this file's number; 52 when the number is not open.
+  OpenFile& entry(std::source_location where);
 
   FileTable* table_;
   int number_;

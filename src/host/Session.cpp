@@ -26,8 +26,8 @@ Session::Session()
     : redirection_{.inputIsConsole = ::isatty(STDIN_FILENO) == 1,
                    .outputIsConsole = ::isatty(STDOUT_FILENO) == 1} {
   if (redirection_.inputIsConsole || redirection_.outputIsConsole) {
-    const int fd = openTerminal(redirection_);
-    if (fd >= 0) terminal_.emplace(fd);
+    terminalFd_ = openTerminal(redirection_);
+    if (terminalFd_ >= 0) terminal_.emplace(terminalFd_);
   }
   if (terminal_) {
     display_ = std::make_unique<TerminalDisplay>(*terminal_);
@@ -37,12 +37,18 @@ Session::Session()
   if (terminal_ && redirection_.inputIsConsole) {
     keys_ = std::make_unique<TerminalKeyboard>(*terminal_);
   } else {
-    keys_ = std::make_unique<StreamKeyInput>(STDIN_FILENO);
+    keys_ = std::make_unique<StreamKeyInput>(STDIN_FILENO, terminal_ ? &*terminal_ : nullptr);
   }
   output_ = std::make_unique<FdOutputStream>(STDOUT_FILENO);
   clock_ = std::make_unique<SteadyClock>(terminal_ ? &*terminal_ : nullptr);
 }
 
-Session::~Session() = default;
+Session::~Session() {
+  clock_.reset();
+  keys_.reset();
+  display_.reset();
+  terminal_.reset();
+  if (terminalFd_ >= 0) ::close(terminalFd_);
+}
 
 }  // namespace varko::host

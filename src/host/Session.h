@@ -19,6 +19,8 @@ class Session {
  public:
   Session();
   ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   Display& display() { return *display_; }
   KeyInput& keys() { return *keys_; }
@@ -28,6 +30,7 @@ class Session {
 
  private:
   Redirection redirection_;
+  int terminalFd_ = -1;
   std::optional<Terminal> terminal_;
   std::unique_ptr<Display> display_;
   std::unique_ptr<KeyInput> keys_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <termios.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,8 +12,10 @@ namespace varko::host {
 // given back its settings at every end, also when a signal stops the process.
 class Terminal {
  public:
-  // Takes over `fd` (a terminal): saves its settings and switches to raw mode (no echo, no
-  // canonical mode, no signal keys), installs the restoring signal handlers.
+  // Works on `fd` (a terminal, left open afterwards): saves its settings and switches to raw
+  // mode (no echo, no canonical mode, no signal keys), installs the restoring signal handlers
+  // and asks the terminal to send Alt-keys with an Esc prefix. std::system_error when `fd` is
+  // no terminal.
   explicit Terminal(int fd);
   ~Terminal();  // restore()
   Terminal(const Terminal&) = delete;
@@ -24,11 +28,13 @@ class Terminal {
   int columns() const;
   int rows() const;
 
-  // Writes all of `bytes`, retrying after interruptions.
+  // Writes all of `bytes`, retrying after interruptions. A terminal that is gone (hung up)
+  // takes nothing more: there is nowhere left to show anything.
   void write(const std::string& bytes) const;
 
   // Escape sequences that undo what the run changed on the terminal (cursor, modes); written,
-  // with the settings restored, by restore() and by the signal handlers.
+  // with the settings restored, by restore() and by the signal handlers. The undoing of the
+  // Alt-key mode, which the terminal itself set, follows them. At most 240 bytes.
   void setRestoreSequence(const std::string& sequence);
   // Gives the terminal back its settings (idempotent).
   void restore();
@@ -39,12 +45,15 @@ class Terminal {
 
  private:
   int fd_;
+  termios saved_{};
+  std::string restoreSequence_;
   std::uint8_t erase_ = 127;
   std::function<void()> onResize_;
   bool restored_ = false;
 };
 
 // A file descriptor that a stopping signal closes after restoring the terminal (the data file).
+// Room for 16; std::length_error beyond. Unregister before closing the descriptor.
 void registerOpenFile(int fd);
 void unregisterOpenFile(int fd);
 

@@ -1,0 +1,73 @@
+#include "cipher/PasswordTransform.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <span>
+
+#include "cipher/KeyBytes.h"
+#include "cipher/Keystream.h"
+#include "files/BinaryFile.h"
+
+namespace varko {
+
+namespace {
+
+// Large enough for the file system to run at full speed, small enough to stay in the cache;
+// a divisor of the period, so that a block's key bytes never wrap around.
+constexpr std::size_t blockSize = transformBlockSize;
+static_assert(Keystream::period % blockSize == 0);
+
+constexpr std::uint32_t signBit = 0x80000000u;
+
+// A sign-bit change, so that the key number 0 becomes -0 and still reseeds the generator.
+float negated(KeyNumber key) {
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(key) | signBit);
+}
+
+void xorInto(std::span<std::uint8_t> data, std::span<const std::uint8_t> key) {
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= data.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::uint64_t keyWord;
+    std::memcpy(&word, data.data() + i, sizeof word);
+    std::memcpy(&keyWord, key.data() + i, sizeof keyWord);
+    word ^= keyWord;
+    std::memcpy(data.data() + i, &word, sizeof word);
+  }
+  for (; i < data.size(); ++i) data[i] ^= key[i];
+}
+
+}  // namespace
+
+KeyNumber keyNumberOf(std::string_view password) {
+  KeyNumber sum = 0.0f;
+  for (const char c : password) sum += static_cast<float>(static_cast<unsigned char>(c));
+  return sum;
+}
+
+void transformFile(BinaryFile& file, KeyNumber key) {
+  Keystream generator;
+  generator.draw(negated(key));
+  const std::int64_t length = file.length();
+
+  KeyBytes keyBytes(generator, length);
+  const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(
+      static_cast<std::size_t>(std::min<std::int64_t>(length, blockSize)));
+  // Each block is written back before the next is read, and a failing read still writes the
+  // bytes before the failing position: an error leaves every earlier byte new and every later
+  // byte old, as a byte-wise transform would.
+  for (std::int64_t offset = 0; offset < length; offset += blockSize) {
+    const auto size = static_cast<std::size_t>(std::min<std::int64_t>(length - offset, blockSize));
+    const std::span<std::uint8_t> bytes(block.get(), size);
+    const BlockRead read = file.readBlock(offset + 1, bytes);
+    const auto done = bytes.first(read.count);
+    xorInto(done, keyBytes.at(offset, done.size()));
+    if (!done.empty()) file.writeBlock(offset + 1, done);
+    if (read.failure) throw *read.failure;
+  }
+  file.close();
+}
+
+}  // namespace varko

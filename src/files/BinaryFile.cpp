@@ -1,0 +1,183 @@
+#include "files/BinaryFile.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <new>
+
+#include "files/DeviceNames.h"
+#include "files/FileErrors.h"
+#include "files/FileOpening.h"
+#include "files/FileTable.h"
+#include "files/PathPreparation.h"
+
+namespace varko {
+namespace {
+
+// The data file's number: the system opens one file only.
+constexpr int dataFileNumber = 1;
+
+// Drive C: stands for the directory the program was started in; its current directory is its
+// root. There is no other drive.
+constexpr std::array<Drive, 1> hostDrives = {{{'C', ""}}};
+constexpr DriveLayout hostDriveLayout{'C', hostDrives};
+
+[[noreturn]] void raise(int error, std::source_location where) {
+  throw RunError(error, where);
+}
+
+// The host offset of a position, checked so that a transfer of `size` bytes from it stays
+// within the positions that can be counted.
+std::optional<std::int64_t> offsetOf(std::int64_t position, std::size_t size) {
+  if (position < 1) return std::nullopt;
+  const std::int64_t offset = position - 1;
+  if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() - offset)) {
+    return std::nullopt;
+  }
+  return offset;
+}
+
+void closeLeaving(HostFiles& host, const OpenFile& file, std::source_location where) {
+  if (const auto refused = host.close(file.handle)) {
+    raise(transferError(*refused, file.characterDevice), where);
+  }
+}
+
+}  // namespace
+
+BinaryFile BinaryFile::open(FileTable& table, std::string_view name, std::source_location where) {
+  if (name.empty()) raise(fileError::badFileNameOrNumber, where);
+  const std::optional<int> deviceError = deviceRefusal(name);
+  PreparedPath prepared;
+  if (!deviceError) {
+    prepared = preparePath(name, hostDriveLayout);
+    if (!prepared.ok()) raise(prepared.error, where);
+  }
+  if (table.isOpen(dataFileNumber)) raise(fileError::fileAlreadyOpen, where);
+  if (deviceError) raise(*deviceError, where);
+
+  HostFiles& host = table.host();
+  const OpenedPath opened = openPreparedPath(host, prepared.path, where);
+  try {
+    table.enter({dataFileNumber, opened.access, opened.handle, false, 0, prepared.path});
+  } catch (const std::bad_alloc&) {
+    host.close(opened.handle);
+    raise(fileError::outOfMemory, where);
+  }
+  if (host.isCharacterDevice(opened.handle)) {
+    table.find(dataFileNumber)->characterDevice = true;
+    if (host.setRaw(opened.handle)) {
+      table.leave(dataFileNumber);
+      host.close(opened.handle);
+      raise(fileError::deviceIoError, where);
+    }
+  }
+  return BinaryFile(table, dataFileNumber);
+}
+
+OpenFile& BinaryFile::entry(std::source_location where) {
+  OpenFile* file = table_->find(number_);
+  if (file == nullptr) raise(fileError::badFileNameOrNumber, where);
+  return *file;
+}
+
+std::int64_t BinaryFile::length(std::source_location where) {
+  const OpenFile& file = entry(where);
+  if (file.characterDevice) return file.deviceByteCount;
+  const HostResult<std::int64_t> length = table_->host().length(file.handle);
+  if (!length.ok())
+    raise(hardwareError(*length.failure).value_or(fileError::badRecordNumber), where);
+  return length.value;
+}
+
+std::uint8_t BinaryFile::readByte(std::int64_t position, std::source_location where) {
+  std::uint8_t byte = 0;
+  const BlockRead read = readBlock(position, {&byte, 1}, where);
+  if (read.failure) throw *read.failure;
+  return byte;
+}
+
+void BinaryFile::writeByte(std::int64_t position, std::uint8_t byte, std::source_location where) {
+  writeBlock(position, {&byte, 1}, where);
+}
+
+// A transfer that fails, or a write that writes nothing, as a whole may still have succeeded
+// for the bytes before the one that fails: the rest of the block then goes byte by byte, so that
+// the outcome is that of byte-wise access.
+
+BlockRead BinaryFile::readBlock(std::int64_t position, std::span<std::uint8_t> into,
+                                std::source_location where) {
+  if (into.empty()) return {};
+  const std::optional<std::int64_t> offset = offsetOf(position, into.size());
+  if (!offset) return {0, RunError(fileError::badRecordNumber, where)};
+  OpenFile* file = table_->find(number_);
+  if (file == nullptr) return {0, RunError(fileError::badFileNameOrNumber, where)};
+
+  HostFiles& host = table_->host();
+  std::size_t done = 0;
+  bool byteWise = false;
+  while (done < into.size()) {
+    const std::size_t wanted = byteWise ? 1 : into.size() - done;
+    const HostResult<std::size_t> read = host.read(
+        file->handle, *offset + static_cast<std::int64_t>(done), into.subspan(done, wanted));
+    if (read.ok() && read.value == 0) {
+      // The end of the file: every later position reads as 0.
+      std::fill(into.begin() + static_cast<std::ptrdiff_t>(done), into.end(), std::uint8_t{0});
+      return {into.size(), std::nullopt};
+    }
+    if (read.ok()) {
+      done += std::min(read.value, wanted);
+    } else if (wanted > 1) {
+      byteWise = true;
+    } else {
+      return {done, RunError(transferError(*read.failure, file->characterDevice), where)};
+    }
+  }
+  return {done, std::nullopt};
+}
+
+void BinaryFile::writeBlock(std::int64_t position, std::span<const std::uint8_t> bytes,
+                            std::source_location where) {
+  if (bytes.empty()) return;
+  const std::optional<std::int64_t> offset = offsetOf(position, bytes.size());
+  if (!offset) raise(fileError::badRecordNumber, where);
+  OpenFile& file = entry(where);
+
+  HostFiles& host = table_->host();
+  std::size_t done = 0;
+  bool byteWise = false;
+  while (done < bytes.size()) {
+    const std::size_t wanted = byteWise ? 1 : bytes.size() - done;
+    const HostResult<std::size_t> written = host.write(
+        file.handle, *offset + static_cast<std::int64_t>(done), bytes.subspan(done, wanted));
+    if (written.ok() && written.value > 0) {
+      const std::size_t count = std::min(written.value, wanted);
+      done += count;
+      if (file.characterDevice) file.deviceByteCount += static_cast<std::int64_t>(count);
+    } else if (wanted > 1) {
+      byteWise = true;
+    } else if (!written.ok()) {
+      raise(transferError(*written.failure, file.characterDevice), where);
+    } else {
+      // Accepted without the byte being written: the medium is full. The file leaves the
+      // table first, so that nothing is left to close at the end of the run.
+      const OpenFile full = *table_->leave(number_);
+      host.close(full.handle);
+      raise(full.characterDevice ? fileError::deviceIoError : fileError::diskFull, where);
+    }
+  }
+}
+
+void BinaryFile::close(std::source_location where) {
+  const std::optional<OpenFile> file = table_->leave(number_);
+  if (file) closeLeaving(table_->host(), *file, where);
+}
+
+void closeAllFiles(FileTable& table, std::source_location where) {
+  for (const int number : table.openNumbers()) {
+    const std::optional<OpenFile> file = table.leave(number);
+    closeLeaving(table.host(), *file, where);
+  }
+}
+
+}  // namespace varko

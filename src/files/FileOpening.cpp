@@ -1,0 +1,79 @@
+#include "files/FileOpening.h"
+
+#include <array>
+
+#include "errors/RunError.h"
+#include "files/FileErrors.h"
+#include "files/HostPath.h"
+
+namespace varko {
+namespace {
+
+constexpr std::array<FileAccess, 3> accessesInTurn = {FileAccess::ReadWrite, FileAccess::WriteOnly,
+                                                      FileAccess::ReadOnly};
+
+// The refusals that the open answers by asking for less access.
+bool isAccessRefusal(FileCause cause) {
+  return cause == FileCause::LackOfAccess || cause == FileCause::SharingViolation ||
+         cause == FileCause::LockViolation;
+}
+
+[[noreturn]] void raise(int error, std::source_location where) {
+  throw RunError(error, where);
+}
+
+int creationError(FileCause cause) {
+  if (const auto error = hardwareError(cause)) return *error;
+  switch (cause) {
+    case FileCause::FileMissing:
+      return fileError::fileNotFound;
+    case FileCause::NoDirectoryEntry:
+      return fileError::tooManyFiles;
+    default:
+      return fileError::pathFileAccessError;
+  }
+}
+
+// Creates the missing file empty; the new file is closed again at once.
+void createEmpty(HostFiles& host, const std::string& path, std::source_location where) {
+  const HostResult<HostHandle> created = host.create(path);
+  if (!created.ok()) raise(creationError(*created.failure), where);
+  if (const auto refused = host.close(created.value)) raise(transferError(*refused, false), where);
+}
+
+}  // namespace
+
+OpenedPath openPreparedPath(HostFiles& host, std::string_view preparedPath,
+                            std::source_location where) {
+  const HostResult<std::string> path = hostPathOf(host, preparedPath);
+  if (!path.ok()) raise(fileError::pathFileAccessError, where);
+
+  // After the file has been created, its absence or that of its directory is no longer a
+  // question of the name.
+  bool created = false;
+  std::size_t attempt = 0;
+  for (;;) {
+    const FileAccess access = accessesInTurn[attempt];
+    const HostResult<HostHandle> opened = host.open(path.value, access);
+    if (opened.ok()) return {opened.value, access};
+    const FileCause cause = *opened.failure;
+    if (isAccessRefusal(cause)) {
+      if (++attempt < accessesInTurn.size()) continue;
+      raise(cause == FileCause::LackOfAccess ? fileError::pathFileAccessError
+                                             : fileError::permissionDenied,
+            where);
+    }
+    if (cause == FileCause::DirectoryMissing) {
+      raise(created ? fileError::pathFileAccessError : fileError::pathNotFound, where);
+    }
+    if (cause == FileCause::FileMissing) {
+      if (created) raise(fileError::fileNotFound, where);
+      createEmpty(host, path.value, where);
+      created = true;
+      continue;
+    }
+    raise(hardwareError(cause).value_or(fileError::pathFileAccessError), where);
+  }
+}
+
+}  // namespace varko

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace varko {
+
+// Why the host refused a file call, in the terms that decide the error of the run.
+enum class FileCause {
+  FileMissing,
+  DirectoryMissing,
+  LackOfAccess,
+  SharingViolation,
+  LockViolation,
+  NoDirectoryEntry,
+  NoFreeHandle,
+  WriteProtected,
+  UnknownUnit,
+  OutOfPaper,
+  WriteFault,
+  DriveNotReady,
+  UnknownMedium,
+  DeviceNotReady,
+  HardwareFailure,
+  Other,
+};
+
+enum class FileAccess { ReadWrite, WriteOnly, ReadOnly };
+
+// The host's number of an open file.
+using HostHandle = int;
+
+// A value, or the cause of the refusal that prevented it.
+template <typename T>
+struct HostResult {
+  T value{};
+  std::optional<FileCause> failure;
+
+  bool ok() const { return !failure; }
+};
+
+// The host file calls that the file service makes, so that tests can stand in for the host.
+//
+// Paths are host paths relative to the root of drive C:, their components joined by "/" ("" is
+// the root itself). Components come from `hostNameIn`, which turns a component of a prepared
+// path (upper-case, code page 437) into the name of the host entry it denotes.
+class HostFiles {
+ public:
+  virtual ~HostFiles() = default;
+
+  // Opens an existing file; a directory is refused for lack of access.
+  virtual HostResult<HostHandle> open(const std::string& path, FileAccess access) = 0;
+  // Creates a file of length 0 (an existing one is left as it is) and opens it for writing.
+  virtual HostResult<HostHandle> create(const std::string& path) = 0;
+  virtual std::optional<FileCause> close(HostHandle handle) = 0;
+
+  // Positioned transfers from `offset` (0 is the first byte), which leave no file pointer
+  // behind; a device without positions ignores the offset. The value is the count transferred:
+  // a read of 0 bytes is the end of the file, a write of 0 bytes a full medium.
+  virtual HostResult<std::size_t> read(HostHandle handle, std::int64_t offset,
+                                       std::span<std::uint8_t> into) = 0;
+  virtual HostResult<std::size_t> write(HostHandle handle, std::int64_t offset,
+                                        std::span<const std::uint8_t> bytes) = 0;
+
+  virtual HostResult<std::int64_t> length(HostHandle handle) = 0;
+  virtual bool isCharacterDevice(HostHandle handle) = 0;
+  // Transfers without any translation of characters.
+  virtual std::optional<FileCause> setRaw(HostHandle handle) = 0;
+
+  // The name under which `component` is found in the host directory `directory`: the entry
+  // spelt exactly so, else the one entry spelt so without regard to the case of a to z, else
+  // (no entry, or no such directory) the component itself in the host's encoding. Several
+  // entries that differ only in case, none of them exact, are a refusal (FileCause::Other).
+  virtual HostResult<std::string> hostNameIn(const std::string& directory,
+                                             std::string_view component) = 0;
+};
+
+}  // namespace varko

@@ -1,0 +1,31 @@
+#include "files/HostPath.h"
+
+#include <algorithm>
+
+namespace varko {
+namespace {
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+}  // namespace
+
+HostResult<std::string> hostPathOf(HostFiles& host, std::string_view preparedPath) {
+  std::string_view rest = preparedPath.substr(std::min<std::size_t>(2, preparedPath.size()));
+  std::string path;
+  while (!rest.empty()) {
+    const auto end = std::find_if(rest.begin(), rest.end(), isSeparator);
+    const std::string_view component(rest.begin(), end);
+    rest.remove_prefix(component.size() + (end == rest.end() ? 0 : 1));
+    // An empty component (doubled or closing separator) adds nothing to the path.
+    if (component.empty()) continue;
+    HostResult<std::string> name = host.hostNameIn(path, component);
+    if (!name.ok()) return {{}, name.failure};
+    if (!path.empty()) path += '/';
+    path += name.value;
+  }
+  return {path, std::nullopt};
+}
+
+}  // namespace varko

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "files/HostFiles.h"
+
+namespace varko {
+
+// The host path of a prepared path. Drive C: is the host directory that the host files are
+// rooted in; each component is the host entry that `HostFiles::hostNameIn` finds for it.
+// A refusal of a component is the refusal of the path.
+HostResult<std::string> hostPathOf(HostFiles& host, std::string_view preparedPath);
+
+}  // namespace varko

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cipher/Keystream.h"
+#include "cipher/PasswordTransform.h"
+#include "files/BinaryFile.h"
+#include "files/FileErrors.h"
+#include "files/FileTable.h"
+#include "support/FaultyFiles.h"
+
+namespace varko {
+namespace {
+
+constexpr std::int64_t mebibyte = std::int64_t{1} << 20;
+constexpr std::int64_t period = std::int64_t{1} << 24;
+
+// The key bytes of positions 1 to `count`, by the plain rule: reseed from the negated key
+// number's pattern, step once unused, then one step per position.
+std::string referenceKeyBytes(KeyNumber key, std::int64_t count) {
+  Keystream generator;
+  generator.reseed(std::bit_cast<std::uint32_t>(key) | 0x80000000u);
+  generator.step();
+  std::string bytes(static_cast<std::size_t>(count), '\0');
+  for (char& byte : bytes) {
+    generator.step();
+    byte = static_cast<char>(generator.keyByte());
+  }
+  return bytes;
+}
+
+std::string xored(std::string bytes, const std::string& key) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] ^= key[i];
+  return bytes;
+}
+
+// Varied content that does not repeat with the key bytes' period.
+std::string sampleContent(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919 + i / 251) & 0xFF);
+  return bytes;
+}
+
+class TransformFile : public ::testing::Test {
+ protected:
+  static constexpr const char* name = "DATA.BIN";
+
+  void transform(const std::string& password) {
+    BinaryFile file = BinaryFile::open(table, name);
+    transformFile(file, keyNumberOf(password));
+  }
+  std::string contents() const { return host.contents(name); }
+
+  test::FaultyFiles host;
+  FileTable table{host};
+};
+
+TEST_F(TransformFile, FileBecomesItselfXorTheKeyBytes) {
+  struct Case {
+    std::string password;
+    std::int64_t length;
+    char fill;
+  };
+  const Case cases[] = {
+      {"", 0, 0},                // nothing read or written
+      {"", 1, 0},                // key number 0 still reseeds: -0
+      {"secret", 1, 0},          // the key byte of the second step after the reseed
+      {"secret", 1000, '\xFF'},  // all 255 becomes the complements
+      {std::string(255, '\xFF'), mebibyte + 3, 0},  // past one block
+      {"\x80\x81", 2 * mebibyte, 0x5A},             // whole blocks only
+  };
+  for (const Case& c : cases) {
+    const std::string before(static_cast<std::size_t>(c.length), c.fill);
+    host.addFile(name, before);
+    const std::int64_t writtenBefore = host.bytesWritten();
+    transform(c.password);
+    EXPECT_EQ(contents(), xored(before, referenceKeyBytes(keyNumberOf(c.password), c.length)))
+        << c.password.size() << " " << c.length;
+    EXPECT_EQ(host.bytesWritten() - writtenBefore, c.length);
+    EXPECT_FALSE(table.isOpen(1));
+    EXPECT_EQ(host.openHandles(), 0);
+  }
+}
+
+TEST_F(TransformFile, SecondTransformRestoresTheFile) {
+  const std::string before = sampleContent(3 * mebibyte + 17);
+  host.addFile(name, before);
+  transform("open sesame");
+  EXPECT_NE(contents(), before);
+  transform("open sesame");
+  EXPECT_EQ(contents(), before);
+  // The key number is a sum: another order of the same characters is the same key.
+  transform("open sesame");
+  transform("sesame open");
+  EXPECT_EQ(contents(), before);
+}
+
+// Past the generator's period the key bytes come round again, every position exactly once.
+TEST_F(TransformFile, FileLongerThanThePeriodIsTransformedThroughout) {
+  const std::int64_t length = period + 2 * mebibyte + 5;
+  const std::string before(static_cast<std::size_t>(length), '\0');
+  host.addFile(name, before);
+  transform("long");
+  const std::string key = referenceKeyBytes(keyNumberOf("long"), length);
+  const std::string after = contents();
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_TRUE(after == key);  // the whole file; a mismatch would print 16 MiB
+  for (std::int64_t position : {period, period + 1, period + 2, period + mebibyte + 1, length}) {
+    EXPECT_EQ(after[position - 1], key[(position - 1) % period]) << position;
+  }
+}
+
+// After a failure every byte before the failing position holds its new value and every byte
+// from it on its old one; nothing is closed or retried.
+TEST_F(TransformFile, FailureLeavesTheFileSplitAtTheFailingPosition) {
+  enum class Fault { read, write, full };
+  struct Case {
+    Fault fault;
+    std::int64_t offset;  // of the failing byte, from 0
+    int error;
+  };
+  const std::int64_t length = 2 * mebibyte + 100;
+  const Case cases[] = {
+      {Fault::read, 0, fileError::pathFileAccessError},
+      {Fault::read, mebibyte + 7, fileError::pathFileAccessError},
+      {Fault::read, length - 1, fileError::pathFileAccessError},
+      {Fault::write, 0, fileError::pathFileAccessError},
+      {Fault::write, mebibyte, fileError::pathFileAccessError},
+      {Fault::write, 2 * mebibyte + 99, fileError::pathFileAccessError},
+      {Fault::full, 5, fileError::diskFull},
+      {Fault::full, mebibyte + 1, fileError::diskFull},
+  };
+  const std::string before = sampleContent(static_cast<std::size_t>(length));
+  const std::string after = xored(before, referenceKeyBytes(keyNumberOf("pw"), length));
+  for (const Case& c : cases) {
+    test::FaultyFiles faulty;
+    FileTable files{faulty};
+    faulty.addFile(name, before);
+    switch (c.fault) {
+      case Fault::read:
+        faulty.failReadAt(name, c.offset, FileCause::Other);
+        break;
+      case Fault::write:
+        faulty.failWriteAt(name, c.offset, FileCause::Other);
+        break;
+      case Fault::full:
+        faulty.fillUpAt(name, c.offset);
+        break;
+    }
+    BinaryFile file = BinaryFile::open(files, name);
+    try {
+      transformFile(file, keyNumberOf("pw"));
+      ADD_FAILURE() << "no error at " << c.offset;
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.number(), c.error) << c.offset;
+    }
+    const std::string now = faulty.contents(name);
+    const auto split = static_cast<std::size_t>(c.offset);
+    EXPECT_TRUE(now.substr(0, split) == after.substr(0, split)) << c.offset;
+    EXPECT_TRUE(now.substr(split) == before.substr(split)) << c.offset;
+    // The termination closes what is still open; a full disk has taken the file out already.
+    EXPECT_EQ(files.isOpen(1), c.fault != Fault::full) << c.offset;
+  }
+}
+
+// A file of zeros too large to hold, whose writes are only counted and sampled.
+class LargeZeroFile : public HostFiles {
+ public:
+  LargeZeroFile(std::int64_t length, std::vector<std::int64_t> sampledOffsets) : length_(length) {
+    for (const std::int64_t offset : sampledOffsets) samples[offset] = std::nullopt;
+  }
+
+  HostResult<HostHandle> open(const std::string&, FileAccess) override { return {3, {}}; }
+  HostResult<HostHandle> create(const std::string&) override { return {-1, FileCause::Other}; }
+  std::optional<FileCause> close(HostHandle) override { return std::nullopt; }
+  HostResult<std::size_t> read(HostHandle, std::int64_t offset,
+                               std::span<std::uint8_t> into) override {
+    if (offset >= length_) return {0, {}};
+    const auto count =
+        static_cast<std::size_t>(std::min<std::int64_t>(length_ - offset, into.size()));
+    std::memset(into.data(), 0, count);
+    return {count, {}};
+  }
+  HostResult<std::size_t> write(HostHandle, std::int64_t offset,
+                                std::span<const std::uint8_t> bytes) override {
+    if (offset != writtenUpTo) return {0, FileCause::Other};  // only straight through
+    const auto end = offset + static_cast<std::int64_t>(bytes.size());
+    for (auto sample = samples.lower_bound(offset); sample != samples.end() && sample->first < end;
+         ++sample) {
+      sample->second = bytes[static_cast<std::size_t>(sample->first - offset)];
+    }
+    writtenUpTo = end;
+    return {bytes.size(), {}};
+  }
+  HostResult<std::int64_t> length(HostHandle) override { return {length_, {}}; }
+  bool isCharacterDevice(HostHandle) override { return false; }
+  std::optional<FileCause> setRaw(HostHandle) override { return std::nullopt; }
+  HostResult<std::string> hostNameIn(const std::string&, std::string_view component) override {
+    return {std::string(component), {}};
+  }
+
+  std::int64_t writtenUpTo = 0;
+  std::map<std::int64_t, std::optional<std::uint8_t>> samples;
+
+ private:
+  std::int64_t length_;
+};
+
+// Lengths and positions beyond 32 bits: a file of 2 GiB and more is transformed to its end.
+TEST(TransformLargeFile, EveryPositionPastTwoGibibytesIsWritten) {
+  const std::int64_t length = (std::int64_t{1} << 31) + 5;
+  const std::vector<std::int64_t> offsets = {0, period, (std::int64_t{1} << 31) - 1,
+                                             std::int64_t{1} << 31, length - 1};
+  LargeZeroFile host(length, offsets);
+  FileTable table{host};
+  BinaryFile file = BinaryFile::open(table, "LARGE.BIN");
+  transformFile(file, keyNumberOf("big"));
+
+  EXPECT_EQ(host.writtenUpTo, length);
+  const std::string key = referenceKeyBytes(keyNumberOf("big"), period);
+  for (const std::int64_t offset : offsets) {
+    ASSERT_TRUE(host.samples[offset].has_value()) << offset;
+    EXPECT_EQ(*host.samples[offset], static_cast<std::uint8_t>(key[offset % period])) << offset;
+  }
+}
+
+}  // namespace
+}  // namespace varko

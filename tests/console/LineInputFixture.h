@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/Console.h"
+#include "console/RunEnds.h"
+#include "errors/ExitStatus.h"
+#include "support/ScriptedKeys.h"
+#include "support/StringOutput.h"
+#include "support/VirtualDisplay.h"
+
+namespace varko::test {
+
+// Records which end a read reached and unwinds as the real ends do.
+class RecordingEnds : public RunEnds {
+ public:
+  [[noreturn]] void endWithBreak() override {
+    ++breaks;
+    throw RunEnded{ExitStatus::Break};
+  }
+  [[noreturn]] void endNormally(ExitStatus status) override {
+    normalEnds.push_back(status);
+    throw RunEnded{status};
+  }
+
+  int breaks = 0;
+  std::vector<ExitStatus> normalEnds;
+};
+
+// A console on the virtual display with scripted keys, typed slowly unless told otherwise.
+struct LineInputSetup {
+  explicit LineInputSetup(Redirection redirection = {}, ScreenSize size = {},
+                          ScriptedKeys::Typing typing = ScriptedKeys::Typing::Slowly)
+      : display(size), keys(typing), console(display, keys, output, redirection) {
+    console.attach(ends);
+  }
+
+  // The characters of a screen row, trailing blanks dropped.
+  std::string row(int r) const {
+    std::string text;
+    const TextScreen& screen = console.screen();
+    for (int column = 1; column <= screen.columns(); ++column) {
+      text += static_cast<char>(screen.cell(r, column).character);
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+  int cursorRow() const { return console.screen().cursorRow(); }
+  int cursorColumn() const { return console.screen().cursorColumn(); }
+
+  // The file-name screen of the dialogue up to its line input.
+  void fileNameScreen() {
+    console.setColours(11, 0);
+    console.clearScreen();
+    console.writeLine("");
+    console.writeText("  Filename : ");
+    console.setColours(9, 0);
+  }
+
+  VirtualDisplay display;
+  ScriptedKeys keys;
+  StringOutput output;
+  RecordingEnds ends;
+  Console console;
+};
+
+}  // namespace varko::test

@@ -1,0 +1,258 @@
+#include "PtyRun.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+namespace varko::e2e {
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+std::filesystem::path makeRoot() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "varko-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
+  return pattern;
+}
+
+void setCloseOnExec(int fd) {
+  if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) fail("fcntl");
+}
+
+// A shell has been used on this terminal before the program starts.
+constexpr std::string_view earlierOutput =
+    "user@host:~$ ls\r\nNOTES.TXT  report.doc  old-stuff\r\nuser@host:~$ varko\r\n";
+
+}  // namespace
+
+PtyRun::PtyRun(RunOptions options)
+    : options_(options),
+      root_(makeRoot()),
+      directory_(root_ / "drive"),
+      outputFile_(root_ / "stdout"),
+      screen_(options.columns, options.rows) {
+  std::filesystem::create_directory(directory_);
+  screen_.setReplySink([this](std::string_view reply) {
+    if (master_ >= 0 && ::write(master_, reply.data(), reply.size()) < 0) fail("write reply");
+  });
+  screen_.feed(earlierOutput);
+}
+
+PtyRun::~PtyRun() {
+  if (pid_ > 0 && !exited_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, &status_, 0);
+  }
+  if (master_ >= 0) ::close(master_);
+  if (slave_ >= 0) ::close(slave_);
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+void PtyRun::writeFile(const std::string& name, std::string_view bytes) const {
+  std::ofstream out(directory_ / name, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + name);
+}
+
+std::string PtyRun::readFile(const std::string& name) const {
+  std::ifstream in(directory_ / name, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + name);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> PtyRun::fileNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string PtyRun::standardOutput() const {
+  std::ifstream in(outputFile_, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> PtyRun::environment() const {
+  std::vector<std::string> env{"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+                               "HOME=" + root_.string()};
+  if (options_.trueColour) env.emplace_back("COLORTERM=truecolor");
+  return env;
+}
+
+void PtyRun::start() {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(options_.columns);
+  size.ws_row = static_cast<unsigned short>(options_.rows);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) fail("openpty");
+  setCloseOnExec(master_);
+  setCloseOnExec(slave_);
+  if (tcgetattr(slave_, &settingsBefore_) != 0) fail("tcgetattr");
+
+  int output = slave_;
+  if (options_.standardOutputToFile) {
+    output = ::open(outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (output < 0) fail("open standard output file");
+  }
+
+  // Everything the child needs is prepared before the fork.
+  const std::vector<std::string> env = environment();
+  std::vector<char*> envp;
+  for (const auto& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  std::string binary = VARKO_BINARY;
+  char* argv[] = {binary.data(), nullptr};
+  const std::string directory = directory_.string();
+
+  pid_ = fork();
+  if (pid_ < 0) fail("fork");
+  if (pid_ == 0) {
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    dup2(slave_, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
+    dup2(slave_, STDERR_FILENO);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    execve(argv[0], argv, envp.data());
+    _exit(127);
+  }
+  if (output != slave_) ::close(output);
+}
+
+void PtyRun::type(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(master_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      fail("write keys");
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void PtyRun::typeEscape() {
+  type("\x1b");
+  keepsRunningFor(150ms);
+}
+
+bool PtyRun::pump(std::chrono::milliseconds timeout) {
+  pollfd fds{master_, POLLIN, 0};
+  const int ready = ::poll(&fds, 1, static_cast<int>(timeout.count()));
+  if (ready <= 0 || (fds.revents & POLLIN) == 0) return false;
+  char buffer[4096];
+  const ssize_t got = ::read(master_, buffer, sizeof buffer);
+  if (got <= 0) return false;
+  screen_.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+  return true;
+}
+
+// The slave stays open here, so what the program wrote before it exited is still there to read.
+void PtyRun::reap() {
+  if (exited_ || pid_ <= 0) return;
+  if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
+    exited_ = true;
+    settle();
+  }
+}
+
+// Reads on until the program has been silent for a moment, so that a frame whose first bytes
+// made a condition hold is seen whole.
+void PtyRun::settle() {
+  while (pump(50ms)) {
+  }
+  reap();
+}
+
+bool PtyRun::waitUntil(const std::function<bool(const VtScreen&)>& condition,
+                       std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition(screen_)) {
+      settle();
+      if (condition(screen_)) return true;
+    }
+    if (exited_ || std::chrono::steady_clock::now() >= deadline) return false;
+    pump(10ms);
+    reap();
+  }
+}
+
+bool PtyRun::waitForExit(std::chrono::milliseconds timeout) {
+  waitUntil([this](const VtScreen&) { return exited_; }, timeout);
+  return exited_;
+}
+
+bool PtyRun::keepsRunningFor(std::chrono::milliseconds duration) {
+  const auto deadline = std::chrono::steady_clock::now() + duration;
+  while (!exited_ && std::chrono::steady_clock::now() < deadline) {
+    pump(10ms);
+    reap();
+  }
+  return !exited_;
+}
+
+void PtyRun::sendSignal(int signal) {
+  if (pid_ > 0 && !exited_) ::kill(pid_, signal);
+}
+
+std::optional<int> PtyRun::exitCode() const {
+  if (!exited_ || !WIFEXITED(status_)) return std::nullopt;
+  return WEXITSTATUS(status_);
+}
+
+std::optional<int> PtyRun::terminatingSignal() const {
+  if (!exited_ || !WIFSIGNALED(status_)) return std::nullopt;
+  return WTERMSIG(status_);
+}
+
+termios PtyRun::settingsNow() const {
+  termios now{};
+  if (tcgetattr(slave_, &now) != 0) fail("tcgetattr");
+  return now;
+}
+
+bool PtyRun::inRawMode() const {
+  const termios now = settingsNow();
+  return (now.c_lflag & (ICANON | ECHO | ISIG)) == 0;
+}
+
+bool sameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+std::string describe(const termios& settings) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer,
+                "iflag=%#x oflag=%#x cflag=%#x lflag=%#x cc=", settings.c_iflag, settings.c_oflag,
+                settings.c_cflag, settings.c_lflag);
+  std::string result = buffer;
+  for (cc_t c : settings.c_cc) {
+    std::snprintf(buffer, sizeof buffer, "%02x", c);
+    result += buffer;
+  }
+  return result;
+}
+
+}  // namespace varko::e2e

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "VtScreen.h"
+
+namespace varko::e2e {
+
+using namespace std::chrono_literals;
+
+struct RunOptions {
+  int columns = 80;
+  int rows = 25;
+  bool trueColour = true;             // COLORTERM=truecolor, else COLORTERM unset
+  bool standardOutputToFile = false;  // standard output into a file instead of the terminal
+};
+
+// The built program, run in a fresh directory on a pseudo-terminal whose output is decoded by a
+// terminal emulator of the same size. The terminal starts in its ordinary cooked settings and
+// with a shell's earlier output on the screen.
+class PtyRun {
+ public:
+  explicit PtyRun(RunOptions options = {});
+  ~PtyRun();
+  PtyRun(const PtyRun&) = delete;
+  PtyRun& operator=(const PtyRun&) = delete;
+
+  // The directory the program is started in: its drive C:.
+  const std::filesystem::path& directory() const { return directory_; }
+  void writeFile(const std::string& name, std::string_view bytes) const;
+  std::string readFile(const std::string& name) const;
+  std::vector<std::string> fileNames() const;
+  // What the program wrote to its redirected standard output.
+  std::string standardOutput() const;
+
+  void start();
+  // Types the bytes as the terminal would send them for key presses.
+  void type(std::string_view bytes);
+  // A lone Esc, followed by the pause that tells it from the start of a sequence.
+  void typeEscape();
+
+  // Follows the program's output until `condition` holds for the screen or the program has
+  // exited; true when the condition holds.
+  bool waitUntil(const std::function<bool(const VtScreen&)>& condition,
+                 std::chrono::milliseconds timeout = 30s);
+  bool waitForExit(std::chrono::milliseconds timeout = 30s);
+  // Follows the output for `duration`; true when the program is still running after it.
+  bool keepsRunningFor(std::chrono::milliseconds duration);
+  void sendSignal(int signal);
+
+  bool exited() const { return exited_; }
+  std::optional<int> exitCode() const;
+  std::optional<int> terminatingSignal() const;
+
+  const VtScreen& screen() const { return screen_; }
+  const termios& settingsBefore() const { return settingsBefore_; }
+  termios settingsNow() const;
+  bool inRawMode() const;
+
+ private:
+  bool pump(std::chrono::milliseconds timeout);
+  void reap();
+  void settle();
+  std::vector<std::string> environment() const;
+
+  RunOptions options_;
+  std::filesystem::path root_;
+  std::filesystem::path directory_;
+  std::filesystem::path outputFile_;
+  VtScreen screen_;
+  int master_ = -1;
+  int slave_ = -1;
+  termios settingsBefore_{};
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int status_ = 0;
+};
+
+// Compares the settings a terminal is left with to those it had.
+bool sameSettings(const termios& a, const termios& b);
+std::string describe(const termios& settings);
+
+}  // namespace varko::e2e

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "DialogueScreens.h"
+#include "PtyRun.h"
+#include "ScreenExpectations.h"
+
+namespace varko::e2e {
+namespace {
+
+const std::regex pathNotFoundReport(
+    "Path not found in module ZAFREN   at address [0-9A-F]{4}:[0-9A-F]{4}");
+
+auto rowReads(int row, std::string text) {
+  return [row, text](const VtScreen& s) { return s.row(row) == text; };
+}
+
+TEST(RunEnds, CtrlCAtThePasswordPromptBreaksAfterAKey) {
+  PtyRun run;
+  const std::string content = sampleContent();
+  run.writeFile("NOTES.TXT", content);
+  run.start();
+  ASSERT_TRUE(run.waitUntil(fileNameScreenShown)) << run.screen().dump();
+  run.type("notes\r");
+  ASSERT_TRUE(run.waitUntil(modeScreenShown)) << run.screen().dump();
+  run.type("e");
+  ASSERT_TRUE(run.waitUntil(methodScreenShown)) << run.screen().dump();
+  run.type("p");
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.text(2, 1, 21) == passwordPrompt; }))
+      << run.screen().dump();
+  run.type("abc");
+  ASSERT_TRUE(run.keepsRunningFor(200ms));
+  run.type("\x03");
+
+  ASSERT_TRUE(run.waitUntil(rowReads(3, std::string(hitAnyKey)), 10s)) << run.screen().dump();
+  EXPECT_EQ(run.screen().row(2), std::string(passwordPrompt) + "*Break*");
+  EXPECT_TRUE(shows(run.screen(), 2, 22, "*Break*", lightGrey));
+  EXPECT_TRUE(shows(run.screen(), 3, 1, hitAnyKey, lightGrey));
+  EXPECT_TRUE(blankExcept(run.screen(), {1, 2, 3}));
+  ASSERT_TRUE(run.keepsRunningFor(1s)) << "the run ended without waiting for a key";
+  EXPECT_EQ(run.readFile("NOTES.TXT"), content);
+
+  run.type("x");
+  ASSERT_TRUE(run.waitForExit(10s)) << run.screen().dump();
+  EXPECT_EQ(run.exitCode(), 130);
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+  EXPECT_TRUE(run.screen().cursorVisible());
+  EXPECT_EQ(run.screen().cursorShape(), CursorShape::Block);
+  EXPECT_EQ(run.readFile("NOTES.TXT"), content);
+}
+
+TEST(RunEnds, MissingDirectoryIsReportedAndAwaitsAKey) {
+  PtyRun run;
+  run.start();
+  ASSERT_TRUE(run.waitUntil(fileNameScreenShown)) << run.screen().dump();
+  run.type("nodir\\x.txt\r");
+
+  ASSERT_TRUE(run.waitUntil(rowReads(6, std::string(hitAnyKey)), 10s)) << run.screen().dump();
+  EXPECT_EQ(run.screen().row(2), std::string(fileNamePrompt) + "nodir\\x.txt");
+  EXPECT_TRUE(blankFrom(run.screen(), 3, 1));
+  const std::string report = run.screen().row(4);
+  EXPECT_TRUE(std::regex_match(report, pathNotFoundReport)) << report;
+  EXPECT_TRUE(shows(run.screen(), 4, 1, report, lightCyan));
+  EXPECT_TRUE(blankFrom(run.screen(), 5, 1));
+  EXPECT_TRUE(shows(run.screen(), 6, 1, hitAnyKey, lightCyan));
+  EXPECT_TRUE(blankExcept(run.screen(), {2, 4, 6}));
+  ASSERT_TRUE(run.keepsRunningFor(1s)) << "the run ended without waiting for a key";
+  EXPECT_FALSE(run.screen().contains("Encrypting"));
+
+  run.type(" ");
+  ASSERT_TRUE(run.waitForExit(10s)) << run.screen().dump();
+  EXPECT_EQ(run.exitCode(), 1);
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+  EXPECT_TRUE(run.screen().cursorVisible());
+  EXPECT_EQ(run.screen().cursorShape(), CursorShape::Block);
+  EXPECT_EQ(run.fileNames(), std::vector<std::string>{});
+}
+
+TEST(RunEnds, MissingDirectoryIsReportedOnRedirectedOutputWithoutAKeyWait) {
+  PtyRun run({.standardOutputToFile = true});
+  run.start();
+  ASSERT_TRUE(run.waitUntil([&run](const VtScreen&) { return run.inRawMode(); }, 10s));
+  run.type("nodir\\x.txt\r");
+
+  ASSERT_TRUE(run.waitForExit()) << run.screen().dump();
+  EXPECT_EQ(run.exitCode(), 1);
+  const std::string output = run.standardOutput();
+  const std::regex tail(
+      "  Filename : nodir\\\\x\\.txt\r\n"
+      "\r\nPath not found in module ZAFREN   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+  const std::size_t tailLength = 13 + 11 + 2 + 2 + 54 + 2;
+  ASSERT_GE(output.size(), tailLength) << output;
+  EXPECT_TRUE(std::regex_match(output.substr(output.size() - tailLength), tail)) << output;
+  EXPECT_EQ(output.find(hitAnyKey), std::string::npos) << output;
+  EXPECT_FALSE(run.screen().contains("Path not found"));
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+  EXPECT_TRUE(run.screen().cursorVisible());
+  EXPECT_EQ(run.fileNames(), std::vector<std::string>{});
+}
+
+TEST(RunEnds, SigtermDuringTheTitleRestoresTheTerminal) {
+  PtyRun run;
+  run.start();
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.text(12, 24, 3) == "VAr"; }))
+      << run.screen().dump();
+  EXPECT_FALSE(run.screen().cursorVisible());
+  EXPECT_TRUE(run.inRawMode());
+
+  run.sendSignal(SIGTERM);
+  ASSERT_TRUE(run.waitForExit(5s)) << run.screen().dump();
+  EXPECT_EQ(run.terminatingSignal(), SIGTERM);
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+  EXPECT_TRUE(run.screen().cursorVisible());
+  EXPECT_EQ(run.screen().cursorShape(), CursorShape::Block);
+}
+
+}  // namespace
+}  // namespace varko::e2e

@@ -1,0 +1,149 @@
+// BinaryFile on the real host file system, in a directory of its own that stands for drive C:.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/BinaryFile.h"
+#include "files/FileTable.h"
+#include "files/RaisedError.h"
+#include "host/PosixFiles.h"
+
+namespace varko {
+namespace {
+
+namespace fs = std::filesystem;
+using test::raisedError;
+
+class HostFileAccess : public ::testing::Test {
+ protected:
+  static fs::path madeDirectory() {
+    std::string name = (fs::temp_directory_path() / "varko-files-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    return name;
+  }
+
+  ~HostFileAccess() override { fs::remove_all(root); }
+
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(root / name, std::ios::binary) << bytes;
+  }
+  std::string contents(const std::string& name) {
+    std::ifstream in(root / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::set<std::string> names() {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(root)) {
+      found.insert(entry.path().filename().string());
+    }
+    return found;
+  }
+
+  const fs::path root = madeDirectory();
+  host::PosixFiles hostFiles{root.string()};
+  FileTable table{hostFiles};
+};
+
+TEST_F(HostFileAccess, NameFindsTheFileSpeltInAnotherCase) {
+  write("notes.txt", "abc");
+  BinaryFile file = BinaryFile::open(table, "NOTES.TXT");
+  file.writeByte(1, 'X');
+  file.close();
+  EXPECT_EQ(contents("notes.txt"), "Xbc");
+  EXPECT_EQ(names(), std::set<std::string>{"notes.txt"});
+}
+
+TEST_F(HostFileAccess, ExactSpellingWins) {
+  write("notes.txt", "lower");
+  write("NOTES.TXT", "upper");
+  BinaryFile file = BinaryFile::open(table, "NOTES.TXT");
+  EXPECT_EQ(file.readByte(1), 'u');
+}
+
+TEST_F(HostFileAccess, SeveralSpellingsAndNoneExactAreRefused) {
+  write("Notes.txt", "a");
+  write("notes.TXT", "b");
+  EXPECT_EQ(raisedError([&] { BinaryFile::open(table, "NOTES.TXT"); }), 75);
+  EXPECT_EQ(names(), (std::set<std::string>{"Notes.txt", "notes.TXT"}));
+}
+
+TEST_F(HostFileAccess, MissingFileIsCreatedUnderThePreparedName) {
+  BinaryFile file = BinaryFile::open(table, "notes.txt");
+  EXPECT_EQ(file.length(), 0);
+  file.close();
+  EXPECT_EQ(names(), std::set<std::string>{"NOTES.TXT"});
+  EXPECT_EQ(contents("NOTES.TXT"), "");
+}
+
+TEST_F(HostFileAccess, CodePageCharactersBecomeUtf8Names) {
+  BinaryFile::open(table, "CAF\x82.TXT").close();
+  EXPECT_EQ(names(), std::set<std::string>{"CAF\xC3\xA9.TXT"});
+}
+
+TEST_F(HostFileAccess, DirectoriesAreMatchedWithoutRegardToCase) {
+  fs::create_directory(root / "Data");
+  write("Data/x.txt", "abc");
+  BinaryFile file = BinaryFile::open(table, "DATA\\X.TXT");
+  EXPECT_EQ(file.readByte(3), 'c');
+}
+
+TEST_F(HostFileAccess, MissingDirectoryIsPathNotFound) {
+  write("NOTES.TXT", "");
+  EXPECT_EQ(raisedError([&] { BinaryFile::open(table, "NODIR\\X.TXT"); }), 76);
+  EXPECT_EQ(raisedError([&] { BinaryFile::open(table, "NOTES.TXT\\X.TXT"); }), 76);
+  EXPECT_EQ(names(), std::set<std::string>{"NOTES.TXT"});
+}
+
+TEST_F(HostFileAccess, FolderIsRefused) {
+  fs::create_directory(root / "DATA");
+  EXPECT_EQ(raisedError([&] { BinaryFile::open(table, "DATA"); }), 75);
+  EXPECT_EQ(raisedError([&] { BinaryFile::open(table, "\\"); }), 75);
+  EXPECT_FALSE(table.isOpen(1));
+}
+
+TEST_F(HostFileAccess, NameOfACharacterDeviceOpensTheDevice) {
+  fs::create_symlink("/dev/null", root / "NUL.TXT");
+  BinaryFile file = BinaryFile::open(table, "NUL.TXT");
+  EXPECT_EQ(file.length(), 0);
+  file.writeByte(1, 'x');
+  EXPECT_EQ(file.length(), 1);
+  EXPECT_EQ(file.readByte(1), 0);
+}
+
+// /dev/full takes writes without writing anything, as a full medium does.
+TEST_F(HostFileAccess, FullDeviceClosesTheFileAndFails) {
+  fs::create_symlink("/dev/full", root / "FULL.TXT");
+  BinaryFile file = BinaryFile::open(table, "FULL.TXT");
+  EXPECT_EQ(raisedError([&] { file.writeByte(1, 'x'); }), 57);
+  EXPECT_FALSE(table.isOpen(1));
+}
+
+TEST_F(HostFileAccess, FilesOfTwoGibibytesAndMoreAreReachedEverywhere) {
+  constexpr std::int64_t length = (std::int64_t{1} << 32) + 10;
+  write("BIG.BIN", "");
+  fs::resize_file(root / "BIG.BIN", static_cast<std::uintmax_t>(length));
+
+  BinaryFile file = BinaryFile::open(table, "BIG.BIN");
+  EXPECT_EQ(file.length(), length);
+  const std::int64_t farOut = (std::int64_t{1} << 31) + 5;
+  const std::vector<std::uint8_t> bytes = {1, 2, 3};
+  file.writeBlock(farOut, bytes);
+  file.writeByte(length, 9);
+
+  std::vector<std::uint8_t> back(4);
+  const BlockRead read = file.readBlock(farOut, back);
+  EXPECT_EQ(read.count, 4u);
+  EXPECT_EQ(back, (std::vector<std::uint8_t>{1, 2, 3, 0}));
+  EXPECT_EQ(file.readByte(length), 9);
+  EXPECT_EQ(file.readByte(length + 1), 0);
+  EXPECT_EQ(file.length(), length);
+}
+
+}  // namespace
+}  // namespace varko

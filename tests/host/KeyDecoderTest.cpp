@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/KeyDecoder.h"
+
+namespace varko::host {
+namespace {
+
+KeyPress ch(std::uint8_t code) {
+  return {code, 0};
+}
+KeyPress sc(std::uint8_t scanCode) {
+  return {0, scanCode};
+}
+
+std::string describe(const std::vector<KeyPress>& keys) {
+  std::string text;
+  for (const KeyPress& key : keys) {
+    char item[16];
+    std::snprintf(item, sizeof item, "{%u,%02X} ", key.character, key.scanCode);
+    text += item;
+  }
+  return text;
+}
+
+// Feeds each burst of bytes and lets the timeout pass after it, as a pause in typing would.
+std::vector<KeyPress> decode(KeyDecoder& decoder, const std::vector<std::string>& bursts) {
+  std::vector<KeyPress> keys;
+  for (const std::string& burst : bursts) {
+    for (const char byte : burst) decoder.feed(static_cast<std::uint8_t>(byte));
+    decoder.timePassed();
+    while (const auto key = decoder.next()) keys.push_back(*key);
+  }
+  return keys;
+}
+
+struct Case {
+  std::vector<std::string> bursts;
+  std::vector<KeyPress> keys;
+};
+
+void expectDecodes(std::uint8_t erase, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& burst : c.bursts) {
+      for (const char byte : burst) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X ", static_cast<unsigned char>(byte));
+        shown += hex;
+      }
+      shown += "| ";
+    }
+    SCOPED_TRACE(shown);
+    KeyDecoder decoder(erase);
+    EXPECT_EQ(describe(decode(decoder, c.bursts)), describe(c.keys));
+    EXPECT_FALSE(decoder.midSequence());
+  }
+}
+
+TEST(KeyDecoderTest, CursorAndEditingKeysInEveryForm) {
+  expectDecodes(127, {
+                         {{"\x1b[A"}, {sc(scan::Up)}},       {{"\x1b[B"}, {sc(scan::Down)}},
+                         {{"\x1b[C"}, {sc(scan::Right)}},    {{"\x1b[D"}, {sc(scan::Left)}},
+                         {{"\x1bOA"}, {sc(scan::Up)}},       {{"\x1bOB"}, {sc(scan::Down)}},
+                         {{"\x1bOC"}, {sc(scan::Right)}},    {{"\x1bOD"}, {sc(scan::Left)}},
+                         {{"\x1b[H"}, {sc(scan::Home)}},     {{"\x1b[F"}, {sc(scan::End)}},
+                         {{"\x1bOH"}, {sc(scan::Home)}},     {{"\x1bOF"}, {sc(scan::End)}},
+                         {{"\x1b[1~"}, {sc(scan::Home)}},    {{"\x1b[4~"}, {sc(scan::End)}},
+                         {{"\x1b[7~"}, {sc(scan::Home)}},    {{"\x1b[8~"}, {sc(scan::End)}},
+                         {{"\x1b[2~"}, {sc(scan::Ins)}},     {{"\x1b[3~"}, {sc(scan::Del)}},
+                         {{"\x1b[5~"}, {sc(scan::PgUp)}},    {{"\x1b[6~"}, {sc(scan::PgDn)}},
+                         {{"\x1b[Z"}, {sc(scan::ShiftTab)}},
+                     });
+}
+
+TEST(KeyDecoderTest, FunctionKeys) {
+  expectDecodes(127, {
+                         {{"\x1bOP"}, {sc(scan::F1)}},
+                         {{"\x1bOQ"}, {sc(scan::F1 + 1)}},
+                         {{"\x1bOR"}, {sc(scan::F1 + 2)}},
+                         {{"\x1bOS"}, {sc(scan::F1 + 3)}},
+                         {{"\x1b[11~"}, {sc(scan::F1)}},
+                         {{"\x1b[12~"}, {sc(scan::F1 + 1)}},
+                         {{"\x1b[13~"}, {sc(scan::F1 + 2)}},
+                         {{"\x1b[14~"}, {sc(scan::F1 + 3)}},
+                         {{"\x1b[15~"}, {sc(scan::F1 + 4)}},
+                         {{"\x1b[17~"}, {sc(scan::F1 + 5)}},
+                         {{"\x1b[18~"}, {sc(scan::F1 + 6)}},
+                         {{"\x1b[19~"}, {sc(scan::F1 + 7)}},
+                         {{"\x1b[20~"}, {sc(scan::F1 + 8)}},
+                         {{"\x1b[21~"}, {sc(scan::F10)}},
+                         {{"\x1b[23~"}, {sc(scan::F11)}},
+                         {{"\x1b[24~"}, {sc(scan::F12)}},
+                         {{"\x1b[[A"}, {sc(scan::F1)}},  // Linux console
+                         {{"\x1b[[E"}, {sc(scan::F1 + 4)}},
+                     });
+}
+
+TEST(KeyDecoderTest, ModifiersGiveThePcCodeOrNothing) {
+  expectDecodes(127, {
+                         {{"\x1b[1;5D"}, {sc(scan::CtrlLeft)}},
+                         {{"\x1b[1;5C"}, {sc(scan::CtrlRight)}},
+                         {{"\x1b[1;5F"}, {sc(scan::CtrlEnd)}},
+                         {{"\x1b[1;5H"}, {sc(scan::CtrlHome)}},
+                         {{"\x1b[1;5A"}, {sc(scan::CtrlUp)}},
+                         {{"\x1b[1;5B"}, {sc(scan::CtrlDown)}},
+                         {{"\x1b[5;5~"}, {sc(scan::CtrlPgUp)}},
+                         {{"\x1b[6;5~"}, {sc(scan::CtrlPgDn)}},
+                         {{"\x1b[4;5~"}, {sc(scan::CtrlEnd)}},
+                         {{"\x1b[3;5~"}, {sc(scan::CtrlDel)}},
+                         {{"\x1b[2;3~"}, {sc(scan::AltIns)}},
+                         {{"\x1b[1;3D"}, {sc(scan::AltLeft)}},
+                         {{"\x1b[1;3B"}, {sc(scan::AltDown)}},
+                         {{"\x1b[1;2D"}, {sc(scan::Left)}},  // Shift leaves cursor keys
+                         {{"\x1b[1;2H"}, {sc(scan::Home)}},
+                         {{"\x1b[1;6D"}, {sc(scan::CtrlLeft)}},  // Ctrl before Shift
+                         {{"\x1b[1;7D"}, {sc(scan::AltLeft)}},   // Alt before Ctrl
+                         {{"\x1b[1;2P"}, {sc(scan::ShiftF1)}},
+                         {{"\x1b[1;5P"}, {sc(scan::CtrlF1)}},
+                         {{"\x1b[1;3S"}, {sc(scan::AltF1 + 3)}},
+                         {{"\x1bO2P"}, {sc(scan::ShiftF1)}},
+                         {{"\x1bO5Q"}, {sc(scan::CtrlF1 + 1)}},
+                         {{"\x1b[15;2~"}, {sc(scan::ShiftF1 + 4)}},
+                         {{"\x1b[21;5~"}, {sc(scan::CtrlF1 + 9)}},
+                         {{"\x1b[21;3~"}, {sc(scan::AltF10)}},
+                         {{"\x1b[23;2~"}, {sc(scan::ShiftF11)}},
+                         {{"\x1b[24;2~"}, {sc(scan::ShiftF12)}},
+                         {{"\x1b[23;5~"}, {sc(scan::CtrlF11)}},
+                         {{"\x1b[24;5~"}, {sc(scan::CtrlF12)}},
+                         {{"\x1b[23;3~"}, {sc(scan::AltF11)}},
+                         {{"\x1b[24;3~"}, {sc(scan::AltF12)}},
+                         {{"\x1b[1;2Z"}, {sc(scan::ShiftTab)}},
+                         {{"\x1b[1;5Z"}, {}},  // Ctrl-Shift-Tab
+                         {{"\x1b[1;9D"}, {}},  // Meta
+                         {{"\x1b[1;5E"}, {}},  // keypad 5
+                         {{"\x1b[25~"}, {}},
+                         {{"\x1b[200~"}, {}},
+                         {{"\x1b[2;5A"}, {}},
+                         {{"\x1b[1;2;3D"}, {}},
+                         {{"\x1b[?62;22c"}, {}},  // a terminal's own report names no key
+                         {{"\x1b[1:5D"}, {}},
+                         {{"\x1b[2$~"}, {}},
+                     });
+}
+
+TEST(KeyDecoderTest, EscIsToldFromAltAndSequencesByTheTimeout) {
+  expectDecodes(127, {
+                         {{"\x1b"}, {ch(27)}},
+                         {{"\x1b\x1b"}, {ch(27), ch(27)}},
+                         {{"\x1b", "a"}, {ch(27), ch('a')}},
+                         {{"\x1b", "[A"}, {ch(27), ch('['), ch('A')}},
+                         {{"\x1b\x1b[A"}, {ch(27), sc(scan::Up)}},
+                         {{"\x1b["}, {sc(scan::AltLeftBracket)}},
+                         {{"\x1bO"}, {sc(scan::AltQ + 8)}},  // Alt-O
+                         {{"\x1b[\x1b"}, {sc(scan::AltLeftBracket), ch(27)}},
+                         {{"\x1b[\r"}, {sc(scan::AltLeftBracket), ch(13)}},
+                         {{"\x1b[1;5", "a"}, {ch('a')}},
+                         {{"\x1b[1;5\x1b[B"}, {sc(scan::Down)}},
+                     });
+}
+
+TEST(KeyDecoderTest, AltKeys) {
+  expectDecodes(127, {
+                         {{"\x1bq"}, {sc(scan::AltQ)}},
+                         {{"\x1bp"}, {sc(scan::AltP)}},
+                         {{"\x1b"
+                           "a"},
+                          {sc(scan::AltA)}},
+                         {{"\x1b"
+                           "A"},
+                          {sc(scan::AltA)}},
+                         {{"\x1bl"}, {sc(scan::AltL)}},
+                         {{"\x1bz"}, {sc(scan::AltZ)}},
+                         {{"\x1bM"}, {sc(scan::AltM)}},
+                         {{"\x1b"
+                           "1"},
+                          {sc(scan::Alt1)}},
+                         {{"\x1b"
+                           "9"},
+                          {sc(scan::Alt1 + 8)}},
+                         {{"\x1b"
+                           "0"},
+                          {sc(scan::Alt0)}},
+                         {{"\x1b-"}, {sc(scan::AltMinus)}},
+                         {{"\x1b="}, {sc(scan::AltEquals)}},
+                         {{"\x1b\x7f"}, {sc(scan::AltBackspace)}},
+                         {{"\x1b\b"}, {sc(scan::AltBackspace)}},
+                         {{"\x1b\r"}, {sc(scan::AltEnter)}},
+                         {{"\x1b\t"}, {sc(scan::AltTab)}},
+                         {{"\x1b]"}, {sc(scan::AltRightBracket)}},
+                         {{"\x1b;"}, {sc(scan::AltSemicolon)}},
+                         {{"\x1b'"}, {sc(scan::AltQuote)}},
+                         {{"\x1b`"}, {sc(scan::AltBackquote)}},
+                         {{"\x1b\\"}, {sc(scan::AltBackslash)}},
+                         {{"\x1b,"}, {sc(scan::AltComma)}},
+                         {{"\x1b."}, {sc(scan::AltPeriod)}},
+                         {{"\x1b/"}, {sc(scan::AltSlash)}},
+                         {{"\x1b!"}, {}},
+                         {{"\x1b "}, {}},
+                         {{"\x1b\x01"}, {}},
+                         {{"\x1b",
+                           "\x1b"
+                           "b"},
+                          {ch(27), sc(scan::AltZ + 4)}},  // Alt-B
+                         {{"\x1b\xc3\xa4"
+                           "b"},
+                          {ch('b')}},  // Alt-ä
+                     });
+}
+
+TEST(KeyDecoderTest, ControlBytes) {
+  expectDecodes(127,
+                {
+                    {{"\r"}, {ch(13)}},
+                    {{"\n"}, {ch(10)}},
+                    {{"\t"}, {ch(9)}},
+                    {{"\x01\x03\x1c\x1d\x1e\x1f"}, {ch(1), ch(3), ch(28), ch(29), ch(30), ch(31)}},
+                    {{std::string(1, '\0')}, {sc(scan::Ctrl2)}},
+                    {{"\x7f"}, {ch(8)}},
+                    {{"\b"}, {ch(8)}},
+                    {{" az~"}, {ch(' '), ch('a'), ch('z'), ch('~')}},
+                });
+}
+
+TEST(KeyDecoderTest, BackspaceFollowsTheEraseCharacter) {
+  expectDecodes(8, {
+                       {{"\b"}, {ch(8)}},
+                       {{"\x7f"}, {ch(127)}},  // Ctrl-Backspace
+                       {{"\x1b\b"}, {sc(scan::AltBackspace)}},
+                       {{"\x1b\x7f"}, {}},
+                   });
+}
+
+TEST(KeyDecoderTest, Utf8IsMappedToCodePage437) {
+  expectDecodes(127, {
+                         {{"\xc3\xa4"}, {ch(132)}},      // ä
+                         {{"\xc3\x9f"}, {ch(225)}},      // ß
+                         {{"\xc3\xa9"}, {ch(130)}},      // é
+                         {{"\xc2\xa0"}, {ch(255)}},      // no-break space
+                         {{"\xe2\x96\x91"}, {ch(176)}},  // ░
+                         {{"\xe2\x82\xac"}, {}},         // €
+                         {{"\xf0\x9f\x98\x80"}, {}},     // an emoji
+                         {{"\xc3"}, {}},                 // cut short
+                         {{"\xc3"
+                           "a"},
+                          {ch('a')}},  // broken: the next byte stays
+                         {{"\xe2\x96\x1b[A"}, {sc(scan::Up)}},
+                         {{"\xa4"}, {}},              // lone continuation
+                         {{"\xc0\xaf"}, {}},          // overlong
+                         {{"\xe0\x80\xaf"}, {}},      // overlong
+                         {{"\xed\xa0\x80"}, {}},      // surrogate
+                         {{"\xf4\x90\x80\x80"}, {}},  // beyond U+10FFFF
+                         {{"\xff\xfe"
+                           "b"},
+                          {ch('b')}},
+                     });
+}
+
+TEST(KeyDecoderTest, OverlongSequenceIsAbandonedWhole) {
+  const std::string parameters(17, '1');
+  expectDecodes(127, {
+                         {{"\x1b[" + parameters + "~a"}, {ch('a')}},
+                         {{"\x1b[" + std::string(1000, ';') + "Aa"}, {ch('a')}},
+                         {{"\x1b[" + parameters.substr(1) + "~a"}, {ch('a')}},
+                     });
+}
+
+TEST(KeyDecoderTest, UnfinishedInputWaitsWithoutAKey) {
+  for (const std::string sequence : {"\x1b[15;2~", "\x1bOP", "\xe2\x96\x91", "\x1b[[A"}) {
+    SCOPED_TRACE(sequence);
+    KeyDecoder decoder(127);
+    for (std::size_t i = 0; i + 1 < sequence.size(); ++i) {
+      decoder.feed(static_cast<std::uint8_t>(sequence[i]));
+      EXPECT_TRUE(decoder.midSequence());
+      EXPECT_FALSE(decoder.hasKey());
+    }
+    EXPECT_EQ(decoder.escapePending(), sequence.size() == 1);
+    decoder.feed(static_cast<std::uint8_t>(sequence.back()));
+    EXPECT_FALSE(decoder.midSequence());
+    EXPECT_TRUE(decoder.hasKey());
+  }
+  KeyDecoder decoder(127);
+  decoder.feed(0x1B);
+  EXPECT_TRUE(decoder.escapePending());
+}
+
+TEST(KeyDecoderTest, DiscardForgetsKeysAndUnfinishedSequence) {
+  KeyDecoder decoder(127);
+  for (const char byte : std::string("ab\x1b[1;")) decoder.feed(static_cast<std::uint8_t>(byte));
+  decoder.discard();
+  EXPECT_FALSE(decoder.hasKey());
+  EXPECT_FALSE(decoder.midSequence());
+  decoder.feed('5');
+  decoder.feed('D');
+  EXPECT_EQ(describe({*decoder.next(), *decoder.next()}), describe({ch('5'), ch('D')}));
+}
+
+// No more keys than bytes and timeouts, so the queue stays as small as what was read.
+TEST(KeyDecoderTest, RandomBytesGiveAtMostAKeyPerByte) {
+  std::mt19937 random(20240229);
+  KeyDecoder decoder(127);
+  long inputs = 0;
+  long keys = 0;
+  for (int i = 0; i < 200000; ++i) {
+    // Every fourth byte one that starts or continues a sequence, so the odd states come often.
+    const std::uint8_t byte = random() % 4 == 0 ? "\x1b[O;1~\xc3\xe2\x80"[random() % 10]
+                                                : static_cast<std::uint8_t>(random());
+    decoder.feed(byte);
+    ++inputs;
+    if (random() % 64 == 0) {
+      decoder.timePassed();
+      ++inputs;
+    }
+    while (decoder.next()) ++keys;
+    ASSERT_LE(keys, inputs);
+  }
+  decoder.timePassed();
+  EXPECT_FALSE(decoder.midSequence());
+  while (decoder.next()) {
+  }
+  decoder.feed('x');
+  EXPECT_EQ(describe({*decoder.next()}), describe({ch('x')}));
+}
+
+}  // namespace
+}  // namespace varko::host

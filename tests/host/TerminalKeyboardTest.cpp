@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
+#include <pty.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/PseudoTerminal.h"
+#include "host/TerminalKeyboard.h"
+
+namespace varko::host {
+namespace {
+
+class TerminalKeyboardTest : public ::testing::Test {
+ protected:
+  void type(const std::string& bytes) {
+    ASSERT_EQ(::write(pty_.master(), bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
+  }
+  // Until the typed bytes have reached the program's side of the terminal.
+  void awaitArrival() {
+    pollfd ready{.fd = pty_.slave(), .events = POLLIN, .revents = 0};
+    ASSERT_EQ(poll(&ready, 1, 2000), 1);
+  }
+  std::vector<KeyPress> nextKeys(std::size_t count) {
+    std::vector<KeyPress> keys;
+    while (keys.size() < count) {
+      const auto key = keyboard_.nextKey();
+      if (!key) break;
+      keys.push_back(*key);
+    }
+    return keys;
+  }
+
+  test::PseudoTerminal pty_;
+  Terminal terminal_{pty_.slave()};
+  TerminalKeyboard keyboard_{terminal_};
+};
+
+TEST_F(TerminalKeyboardTest, TypedBytesArriveAsPcKeyPresses) {
+  type("a\x1b[1;5D\xc3\xa4\x7f\r\x03");
+  EXPECT_EQ(nextKeys(6), (std::vector<KeyPress>{
+                             {'a', 0}, {0, scan::CtrlLeft}, {132, 0}, {8, 0}, {13, 0}, {3, 0}}));
+}
+
+TEST_F(TerminalKeyboardTest, LoneEscIsDeliveredAfterTheTimeout) {
+  type("\x1b");
+  awaitArrival();
+  EXPECT_TRUE(keyboard_.keyWaiting());
+  EXPECT_EQ(keyboard_.nextKey(), (KeyPress{27, 0}));
+  EXPECT_FALSE(keyboard_.keyWaiting());
+}
+
+TEST_F(TerminalKeyboardTest, SequenceSplitAcrossReadsIsOneKey) {
+  type("\x1b[1;");
+  awaitArrival();
+  EXPECT_FALSE(keyboard_.keyWaiting());  // read, but not yet a key
+  type("5D");
+  EXPECT_EQ(keyboard_.nextKey(), (KeyPress{0, scan::CtrlLeft}));
+}
+
+TEST_F(TerminalKeyboardTest, KeyWaitingSeesTypedKeysWithoutTakingThem) {
+  EXPECT_FALSE(keyboard_.keyWaiting());
+  type("xy");
+  awaitArrival();
+  EXPECT_TRUE(keyboard_.keyWaiting());
+  EXPECT_EQ(nextKeys(2), (std::vector<KeyPress>{{'x', 0}, {'y', 0}}));
+  EXPECT_FALSE(keyboard_.keyWaiting());
+}
+
+TEST_F(TerminalKeyboardTest, DiscardDropsDecodedAndUnreadKeys) {
+  type("abc");
+  awaitArrival();
+  ASSERT_TRUE(keyboard_.keyWaiting());  // decoded and queued
+  type("def");
+  awaitArrival();  // still in the terminal
+  keyboard_.discardTypeahead();
+  EXPECT_FALSE(keyboard_.keyWaiting());
+  type("g");
+  EXPECT_EQ(keyboard_.nextKey(), (KeyPress{'g', 0}));
+}
+
+TEST_F(TerminalKeyboardTest, ResizeWhileWaitingIsHandledAndTheWaitGoesOn) {
+  std::atomic<int> resizes = 0;
+  terminal_.setResizeHandler([&] { ++resizes; });
+  const pthread_t waiter = pthread_self();
+  std::thread typist([&] {
+    // Until the waiting reader has seen one: a signal that comes before its wait is only noted.
+    while (resizes == 0) {
+      pthread_kill(waiter, SIGWINCH);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    type("k");
+  });
+  const auto key = keyboard_.nextKey();
+  typist.join();
+  EXPECT_EQ(key, (KeyPress{'k', 0}));
+  EXPECT_GE(resizes, 1);
+}
+
+TEST(TerminalKeyboardHangupTest, HangupEndsTheInputForGood) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  {
+    Terminal terminal(slave);
+    TerminalKeyboard keyboard(terminal);
+    close(master);
+    EXPECT_FALSE(keyboard.nextKey().has_value());
+    EXPECT_FALSE(keyboard.nextKey().has_value());
+    EXPECT_FALSE(keyboard.keyWaiting());
+  }
+  close(slave);
+}
+
+}  // namespace
+}  // namespace varko::host

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <system_error>
+
+#include "host/PseudoTerminal.h"
+#include "host/Terminal.h"
+
+namespace varko::host {
+namespace {
+
+using test::PseudoTerminal;
+using test::sameSettings;
+
+const std::string altSendsEscape = "\x1b[?1036h";
+const std::string altSendsEscapeOff = "\x1b[?1036l";
+
+TEST(TerminalTest, RawModeForTheRunAndTheSettingsGivenBackExactly) {
+  const PseudoTerminal pty;
+  const termios before = pty.settings();
+  {
+    Terminal terminal(pty.slave());
+    const termios raw = pty.settings();
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(raw.c_iflag & (IXON | ICRNL | ISTRIP), 0u);
+    EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+    EXPECT_EQ(raw.c_cc[VMIN], 1);
+    EXPECT_EQ(raw.c_cc[VTIME], 0);
+    terminal.restore();
+    EXPECT_TRUE(sameSettings(pty.settings(), before));
+  }
+  EXPECT_TRUE(sameSettings(pty.settings(), before));
+}
+
+TEST(TerminalTest, TheEraseCharacterIsTheOneFromBeforeRawMode) {
+  const PseudoTerminal pty;
+  termios settings = pty.settings();
+  settings.c_cc[VERASE] = 8;
+  tcsetattr(pty.slave(), TCSANOW, &settings);
+  const Terminal terminal(pty.slave());
+  EXPECT_EQ(terminal.eraseCharacter(), 8);
+}
+
+TEST(TerminalTest, TheRestoreSequenceIsWrittenOnceThenTheAltKeyModeUndone) {
+  const PseudoTerminal pty;
+  {
+    Terminal terminal(pty.slave());
+    terminal.setRestoreSequence("\x1b[0m");
+    terminal.write("frame");
+    terminal.restore();
+    terminal.restore();
+  }
+  ASSERT_EQ(write(pty.slave(), "|", 1), 1);
+  EXPECT_EQ(pty.readUntil("|"), altSendsEscape + "frame\x1b[0m" + altSendsEscapeOff + "|");
+}
+
+TEST(TerminalTest, SizeAsTheTerminalReportsItNow) {
+  const PseudoTerminal pty(100, 30);
+  const Terminal terminal(pty.slave());
+  EXPECT_EQ(terminal.columns(), 100);
+  EXPECT_EQ(terminal.rows(), 30);
+  pty.resize(0, 0);  // a terminal that reports no size
+  EXPECT_EQ(terminal.columns(), 80);
+  EXPECT_EQ(terminal.rows(), 25);
+}
+
+TEST(TerminalTest, ADescriptorThatIsNoTerminalIsRefused) {
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  EXPECT_THROW(Terminal{pipeEnds[1]}, std::system_error);
+  close(pipeEnds[0]);
+  close(pipeEnds[1]);
+}
+
+sighandler_t currentHandler(int signal) {
+  struct sigaction action {};
+  sigaction(signal, nullptr, &action);
+  return action.sa_handler;
+}
+
+TEST(TerminalTest, SignalHandlersForTheRunOnlyAndIgnoredRequestsStayIgnored) {
+  const PseudoTerminal pty;
+  const sighandler_t hangUpBefore = signal(SIGHUP, SIG_IGN);
+  {
+    Terminal terminal(pty.slave());
+    EXPECT_NE(currentHandler(SIGTERM), SIG_DFL);
+    EXPECT_NE(currentHandler(SIGSEGV), SIG_DFL);
+    EXPECT_EQ(currentHandler(SIGHUP), SIG_IGN);
+    terminal.restore();
+    EXPECT_EQ(currentHandler(SIGTERM), SIG_DFL);
+    EXPECT_EQ(currentHandler(SIGWINCH), SIG_DFL);
+    EXPECT_EQ(currentHandler(SIGHUP), SIG_IGN);
+  }
+  signal(SIGHUP, hangUpBefore);
+}
+
+TEST(TerminalTest, AWindowSizeChangeIsHandledOnceFromTheWaits) {
+  const PseudoTerminal pty;
+  Terminal terminal(pty.slave());
+  int resizes = 0;
+  terminal.setResizeHandler([&] { ++resizes; });
+  terminal.handlePendingResize();
+  EXPECT_EQ(resizes, 0);
+  raise(SIGWINCH);
+  terminal.handlePendingResize();
+  terminal.handlePendingResize();
+  EXPECT_EQ(resizes, 1);
+}
+
+// A child process takes the terminal and is stopped by `signal`; the parent sees how it ended.
+int statusOfChildStoppedBy(const PseudoTerminal& pty, int signal) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    Terminal terminal(pty.slave());
+    terminal.setRestoreSequence("\x1b[?25h");
+    raise(signal);
+    _exit(99);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST(TerminalTest, AStoppingSignalRestoresTheTerminalAndStillEndsTheProcess) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+    const PseudoTerminal pty;
+    const termios before = pty.settings();
+    const int status = statusOfChildStoppedBy(pty, signal);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+        << strsignal(signal) << ": status " << status;
+    EXPECT_TRUE(sameSettings(pty.settings(), before)) << strsignal(signal);
+    EXPECT_EQ(pty.readUntil(altSendsEscapeOff), altSendsEscape + "\x1b[?25h" + altSendsEscapeOff)
+        << strsignal(signal);
+  }
+}
+
+}  // namespace
+}  // namespace varko::host

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "files/HostFiles.h"
+
+namespace varko::test {
+
+// A host file system in memory that fails on demand, and logs the opens, creations and closes
+// ("open NOTES.TXT rw", "create NOTES.TXT", "close NOTES.TXT"; accesses rw, w and r).
+// Paths are host paths relative to the root of drive C: ("DATA/NOTES.TXT"); names are kept as
+// they are given, code page 437 bytes included. Faults stay until the end of the test.
+class FaultyFiles : public HostFiles {
+ public:
+  FaultyFiles& addDirectory(const std::string& path);
+  FaultyFiles& addFile(const std::string& path, std::string_view bytes = {});
+  // A device that reads nothing and takes every byte written to it.
+  FaultyFiles& addCharacterDevice(const std::string& path);
+  // Like a file with the read-only attribute: opens for writing are refused for lack of
+  // access; writes through a read-only handle fail.
+  FaultyFiles& makeReadOnly(const std::string& path);
+
+  bool exists(const std::string& path) const { return nodes_.contains(path); }
+  // The bytes of a file (empty for anything else).
+  std::string contents(const std::string& path) const;
+
+  void refuseOpen(const std::string& path, FileAccess access, FileCause cause);
+  void refuseCreate(FileCause cause) { createRefusal_ = cause; }
+  void refuseClose(FileCause cause) { closeRefusal_ = cause; }
+  void refuseLength(FileCause cause) { lengthRefusal_ = cause; }
+  void refuseSetRaw(FileCause cause) { rawRefusal_ = cause; }
+  // Every read, or write, of the file whose bytes take in `offset` fails as a whole.
+  void failReadAt(const std::string& path, std::int64_t offset, FileCause cause);
+  void failWriteAt(const std::string& path, std::int64_t offset, FileCause cause);
+  // The medium is full from `offset` of the file on: a write that reaches it writes the bytes
+  // before it, and one that starts there writes nothing.
+  void fillUpAt(const std::string& path, std::int64_t offset);
+
+  const std::vector<std::string>& calls() const { return calls_; }
+  int openHandles() const { return static_cast<int>(handles_.size()); }
+  // Bytes written through every handle together.
+  std::int64_t bytesWritten() const { return bytesWritten_; }
+
+  HostResult<HostHandle> open(const std::string& path, FileAccess access) override;
+  HostResult<HostHandle> create(const std::string& path) override;
+  std::optional<FileCause> close(HostHandle handle) override;
+  HostResult<std::size_t> read(HostHandle handle, std::int64_t offset,
+                               std::span<std::uint8_t> into) override;
+  HostResult<std::size_t> write(HostHandle handle, std::int64_t offset,
+                                std::span<const std::uint8_t> bytes) override;
+  HostResult<std::int64_t> length(HostHandle handle) override;
+  bool isCharacterDevice(HostHandle handle) override;
+  std::optional<FileCause> setRaw(HostHandle handle) override;
+  HostResult<std::string> hostNameIn(const std::string& directory,
+                                     std::string_view component) override;
+
+ private:
+  enum class Kind { Directory, File, Device };
+  struct Node {
+    Kind kind;
+    std::string bytes;
+    bool readOnly = false;
+  };
+  struct Handle {
+    std::string path;
+    FileAccess access;
+  };
+  struct Fault {
+    std::int64_t offset;
+    FileCause cause;
+  };
+
+  // Why `path` cannot be reached: a missing directory on the way, or none.
+  std::optional<FileCause> unreachable(const std::string& path) const;
+  HostHandle handleFor(const std::string& path, FileAccess access);
+  static std::optional<FileCause> faultIn(const std::vector<Fault>& faults, std::int64_t offset,
+                                          std::size_t size);
+
+  std::map<std::string, Node> nodes_{{"", Node{Kind::Directory, {}}}};
+  std::map<HostHandle, Handle> handles_;
+  HostHandle nextHandle_ = 3;
+  std::map<std::tuple<std::string, FileAccess>, FileCause> openRefusals_;
+  std::map<std::string, std::vector<Fault>> readFaults_;
+  std::map<std::string, std::vector<Fault>> writeFaults_;
+  std::map<std::string, std::int64_t> fullAt_;
+  std::optional<FileCause> createRefusal_;
+  std::optional<FileCause> closeRefusal_;
+  std::optional<FileCause> lengthRefusal_;
+  std::optional<FileCause> rawRefusal_;
+  std::vector<std::string> calls_;
+  std::int64_t bytesWritten_ = 0;
+};
+
+}  // namespace varko::test

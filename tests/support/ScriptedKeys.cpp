@@ -1,0 +1,48 @@
+#include "support/ScriptedKeys.h"
+
+#include <gtest/gtest.h>
+
+namespace varko::test {
+
+ScriptedKeys& ScriptedKeys::type(std::string_view characters) {
+  for (const char c : characters) press({static_cast<std::uint8_t>(c), 0});
+  return *this;
+}
+
+ScriptedKeys& ScriptedKeys::press(KeyPress key) {
+  script_.push_back({key, pauseNext_ || typing_ == Typing::Slowly});
+  pauseNext_ = false;
+  return *this;
+}
+
+ScriptedKeys& ScriptedKeys::pause() {
+  pauseNext_ = true;
+  return *this;
+}
+
+ScriptedKeys& ScriptedKeys::failWhenExhausted() {
+  failWhenExhausted_ = true;
+  return *this;
+}
+
+std::optional<KeyPress> ScriptedKeys::nextKey() {
+  if (script_.empty()) {
+    if (failWhenExhausted_) ADD_FAILURE() << "the program asked for a key after the last one";
+    endReached_ = true;
+    return std::nullopt;
+  }
+  const KeyPress key = script_.front().key;
+  script_.pop_front();
+  return key;
+}
+
+bool ScriptedKeys::keyWaiting() {
+  return !script_.empty() && !script_.front().afterPause;
+}
+
+void ScriptedKeys::discardTypeahead() {
+  ++discards_;
+  while (keyWaiting()) script_.pop_front();
+}
+
+}  // namespace varko::test

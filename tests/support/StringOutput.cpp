@@ -1,0 +1,10 @@
+#include "support/StringOutput.h"
+
+namespace varko::test {
+
+void StringOutput::flush() {
+  flushed_ = bytes_;
+  ++flushCount_;
+}
+
+}  // namespace varko::test
