@@ -31,6 +31,9 @@ inline bool modeScreenShown(const VtScreen& screen) {
 inline bool methodScreenShown(const VtScreen& screen) {
   return screen.row(1) == "  Password or Key :";
 }
+inline bool passwordScreenShown(const VtScreen& screen) {
+  return methodScreenShown(screen) && screen.text(2, 1, 21) == passwordPrompt;
+}
 inline bool closingScreenShown(const VtScreen& screen) {
   return screen.row(1) == closingLine1 && screen.row(2) == closingLine2;
 }

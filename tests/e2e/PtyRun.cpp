@@ -1,10 +1,13 @@
 #include "PtyRun.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +40,11 @@ void setCloseOnExec(int fd) {
   if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) fail("fcntl");
 }
 
+gid_t groupOf(uid_t user) {
+  const passwd* entry = getpwuid(user);
+  return entry != nullptr ? entry->pw_gid : static_cast<gid_t>(user);
+}
+
 // A shell has been used on this terminal before the program starts.
 constexpr std::string_view earlierOutput =
     "user@host:~$ ls\r\nNOTES.TXT  report.doc  old-stuff\r\nuser@host:~$ varko\r\n";
@@ -63,6 +71,7 @@ PtyRun::~PtyRun() {
   }
   if (master_ >= 0) ::close(master_);
   if (slave_ >= 0) ::close(slave_);
+  if (inputPipe_ >= 0) ::close(inputPipe_);
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }
@@ -100,6 +109,27 @@ std::vector<std::string> PtyRun::environment() const {
   return env;
 }
 
+int PtyRun::openStandardInput() {
+  if (options_.standardInputPipe) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe2");
+    inputPipe_ = ends[1];
+    return ends[0];
+  }
+  const std::filesystem::path file = root_ / "stdin";
+  std::ofstream(file, std::ios::binary) << *options_.standardInputFile;
+  const int input = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (input < 0) fail("open standard input file");
+  return input;
+}
+
+// The user may use the terminal and the directory, and reach the directory from the root.
+void PtyRun::openToUser(uid_t user, gid_t group) const {
+  if (fchown(slave_, user, group) != 0) fail("fchown terminal");
+  if (chmod(root_.c_str(), 0755) != 0) fail("chmod");
+  if (chmod(directory_.c_str(), 0777) != 0) fail("chmod");
+}
+
 void PtyRun::start() {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(options_.columns);
@@ -114,6 +144,10 @@ void PtyRun::start() {
     output = ::open(outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (output < 0) fail("open standard output file");
   }
+  int input = slave_;
+  if (options_.standardInputFile || options_.standardInputPipe) input = openStandardInput();
+  const gid_t group = options_.user ? groupOf(*options_.user) : 0;
+  if (options_.user) openToUser(*options_.user, group);
 
   // Everything the child needs is prepared before the fork.
   const std::vector<std::string> env = environment();
@@ -121,7 +155,10 @@ void PtyRun::start() {
   for (const auto& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
   std::string binary = VARKO_BINARY;
-  char* argv[] = {binary.data(), nullptr};
+  std::vector<std::string> arguments = options_.arguments;
+  std::vector<char*> argv{binary.data()};
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   const std::string directory = directory_.string();
 
   pid_ = fork();
@@ -129,14 +166,19 @@ void PtyRun::start() {
   if (pid_ == 0) {
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
-    dup2(slave_, STDIN_FILENO);
+    dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
     dup2(slave_, STDERR_FILENO);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    execve(argv[0], argv, envp.data());
+    if (options_.user &&
+        (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(*options_.user) != 0)) {
+      _exit(125);
+    }
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   if (output != slave_) ::close(output);
+  if (input != slave_) ::close(input);
 }
 
 void PtyRun::type(std::string_view bytes) {
@@ -162,6 +204,7 @@ bool PtyRun::pump(std::chrono::milliseconds timeout) {
   char buffer[4096];
   const ssize_t got = ::read(master_, buffer, sizeof buffer);
   if (got <= 0) return false;
+  received_.append(buffer, static_cast<std::size_t>(got));
   screen_.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
   return true;
 }
@@ -213,6 +256,22 @@ bool PtyRun::keepsRunningFor(std::chrono::milliseconds duration) {
 
 void PtyRun::sendSignal(int signal) {
   if (pid_ > 0 && !exited_) ::kill(pid_, signal);
+}
+
+void PtyRun::hangUp() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
+void PtyRun::feedStandardInput(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(inputPipe_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      fail("write standard input");
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
 }
 
 std::optional<int> PtyRun::exitCode() const {

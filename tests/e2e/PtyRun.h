@@ -20,8 +20,15 @@ using namespace std::chrono_literals;
 struct RunOptions {
   int columns = 80;
   int rows = 25;
-  bool trueColour = true;             // COLORTERM=truecolor, else COLORTERM unset
-  bool standardOutputToFile = false;  // standard output into a file instead of the terminal
+  bool trueColour = true;                // COLORTERM=truecolor, else COLORTERM unset
+  bool standardOutputToFile = false;     // standard output into a file instead of the terminal
+  std::vector<std::string> arguments{};  // the command line after the program's name
+  // Standard input from a file holding these bytes instead of the terminal.
+  std::optional<std::string> standardInputFile{};
+  // Standard input from a pipe that feedStandardInput writes to, instead of the terminal.
+  bool standardInputPipe = false;
+  // The program runs as this user and its group (needs root); the directory is opened to it.
+  std::optional<uid_t> user{};
 };
 
 // The built program, run in a fresh directory on a pseudo-terminal whose output is decoded by a
@@ -56,12 +63,17 @@ class PtyRun {
   // Follows the output for `duration`; true when the program is still running after it.
   bool keepsRunningFor(std::chrono::milliseconds duration);
   void sendSignal(int signal);
+  // Closes the terminal's master side, as a terminal window that is closed does.
+  void hangUp();
+  void feedStandardInput(std::string_view bytes);
 
   bool exited() const { return exited_; }
   std::optional<int> exitCode() const;
   std::optional<int> terminatingSignal() const;
 
   const VtScreen& screen() const { return screen_; }
+  // Every byte the terminal has received from the program.
+  const std::string& received() const { return received_; }
   const termios& settingsBefore() const { return settingsBefore_; }
   termios settingsNow() const;
   bool inRawMode() const;
@@ -71,6 +83,8 @@ class PtyRun {
   void reap();
   void settle();
   std::vector<std::string> environment() const;
+  int openStandardInput();
+  void openToUser(uid_t user, gid_t group) const;
 
   RunOptions options_;
   std::filesystem::path root_;
@@ -79,6 +93,8 @@ class PtyRun {
   VtScreen screen_;
   int master_ = -1;
   int slave_ = -1;
+  int inputPipe_ = -1;  // the writing end of the standard input pipe
+  std::string received_;
   termios settingsBefore_{};
   pid_t pid_ = -1;
   bool exited_ = false;

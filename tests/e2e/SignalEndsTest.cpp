@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "DialogueScreens.h"
+#include "PtyRun.h"
+#include "ScreenExpectations.h"
+
+namespace varko::e2e {
+namespace {
+
+TEST(SignalEnds, SigtermAtThePasswordPromptRestoresTheTerminalAndLeavesTheFile) {
+  PtyRun run;
+  const std::string content = sampleContent();
+  run.writeFile("NOTES.TXT", content);
+  run.start();
+  ASSERT_TRUE(run.waitUntil(fileNameScreenShown)) << run.screen().dump();
+  run.type("notes\r");
+  ASSERT_TRUE(run.waitUntil(modeScreenShown)) << run.screen().dump();
+  run.type("e");
+  ASSERT_TRUE(run.waitUntil(methodScreenShown)) << run.screen().dump();
+  run.type("p");
+  ASSERT_TRUE(run.waitUntil(passwordScreenShown)) << run.screen().dump();
+  run.type("zqx");
+  ASSERT_TRUE(run.keepsRunningFor(300ms));
+  EXPECT_TRUE(run.inRawMode());
+
+  run.sendSignal(SIGTERM);
+  ASSERT_TRUE(run.waitForExit(5s)) << run.screen().dump();
+  EXPECT_EQ(run.terminatingSignal(), SIGTERM);
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+  EXPECT_TRUE(run.screen().cursorVisible());
+  EXPECT_EQ(run.screen().cursorShape(), CursorShape::Block);
+  EXPECT_EQ(run.received().find("zqx"), std::string::npos);
+  EXPECT_EQ(run.readFile("NOTES.TXT"), content);
+  EXPECT_EQ(run.fileNames(), std::vector<std::string>{"NOTES.TXT"});
+}
+
+TEST(SignalEnds, ClosingTheTerminalAtTheFileNamePromptEndsTheRunByHangUp) {
+  PtyRun run;
+  run.start();
+  ASSERT_TRUE(run.waitUntil(fileNameScreenShown)) << run.screen().dump();
+  run.type("not");
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.text(2, 14, 3) == "not"; }))
+      << run.screen().dump();
+
+  run.hangUp();
+  ASSERT_TRUE(run.waitForExit(5s)) << "the run goes on without its terminal";
+  EXPECT_EQ(run.terminatingSignal(), SIGHUP) << "exit status " << run.exitCode().value_or(-1);
+  EXPECT_EQ(run.fileNames(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace varko::e2e
