@@ -57,20 +57,9 @@ void Dialogue::run() {
   console_.setColours(lightBlue, black);
   const std::string method = upperCase(console_.readKey());
 
-  std::string password;
   console_.writeLine("");
-  if (method == "P") {
-    console_.setColours(lightCyan, black);
-    console_.writeText("  Enter a password : ");
-    console_.setColours(lightBlue, black);
-    password = console_.readHiddenLine("");
-  } else {
-    // The key scheme is announced for a later version; the password is asked for anyway.
-    console_.writeLine("  Option not available until v1.1");
-    console_.writeLine("");
-    console_.setColours(white, black);
-    password = console_.readHiddenLine("  Enter a password : ");
-  }
+  // Taken straight from the line input, so that no other copy of it is left to wipe.
+  std::string password = method == "P" ? askPasswordAfterLabel() : askPasswordAfterNotice();
   const KeyNumber key = keyNumberOf(password);
   wipeText(password);
 
@@ -80,6 +69,21 @@ void Dialogue::run() {
   console_.writeLine("  Coded by Keeper of Nightfall.");
   console_.writeLine("  Version 1.1 will include a key encryption scheme.");
   termination_.endNormally(ExitStatus::Success);
+}
+
+std::string Dialogue::askPasswordAfterLabel() {
+  console_.setColours(lightCyan, black);
+  console_.writeText("  Enter a password : ");
+  console_.setColours(lightBlue, black);
+  return console_.readHiddenLine("");
+}
+
+std::string Dialogue::askPasswordAfterNotice() {
+  // The key scheme is announced for a later version; the password is asked for anyway.
+  console_.writeLine("  Option not available until v1.1");
+  console_.writeLine("");
+  console_.setColours(white, black);
+  return console_.readHiddenLine("  Enter a password : ");
 }
 
 }  // namespace varko

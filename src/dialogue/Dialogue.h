@@ -18,6 +18,9 @@ class Dialogue {
   [[noreturn]] void run();
 
  private:
+  std::string askPasswordAfterLabel();
+  std::string askPasswordAfterNotice();
+
   Console& console_;
   FileTable& files_;
   Clock& clock_;

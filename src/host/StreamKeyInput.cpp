@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace varko::host {
 
@@ -14,7 +16,9 @@ std::optional<KeyPress> StreamKeyInput::nextKey() {
     if (waitForInput(true)) readAvailable();
   }
   if (next_ == end_) return std::nullopt;
-  return KeyPress{buffer_[next_++], 0};
+  // A byte taken leaves no copy behind: it may be part of the password.
+  const std::uint8_t byte = std::exchange(buffer_[next_++], 0);
+  return KeyPress{byte, 0};
 }
 
 bool StreamKeyInput::keyWaiting() {
@@ -23,6 +27,8 @@ bool StreamKeyInput::keyWaiting() {
 }
 
 void StreamKeyInput::discardTypeahead() {
+  std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(next_),
+            buffer_.begin() + static_cast<std::ptrdiff_t>(end_), 0);
   next_ = end_ = 0;
 }
 

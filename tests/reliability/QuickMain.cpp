@@ -1,11 +1,11 @@
 // The program's own wiring with a clock that never waits: a stand-in for varko in the
 // reliability tests, which run it hundreds of times and kill it mid-transform.
+#include "InstantClock.h"
 #include "console/Console.h"
 #include "dialogue/Program.h"
 #include "files/FileTable.h"
 #include "host/PosixFiles.h"
 #include "host/Session.h"
-#include "InstantClock.h"
 
 int main() {
   varko::host::Session session;

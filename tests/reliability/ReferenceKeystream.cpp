@@ -1,6 +1,8 @@
 #include "ReferenceKeystream.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace varko::reliability {
 
@@ -8,10 +10,12 @@ namespace {
 
 constexpr std::uint32_t stateMask = 0xFFFFFF;
 
-std::uint32_t step(std::uint32_t state) { return (state * 0xFD43FDu + 0xC39EC3u) & stateMask; }
+std::uint32_t step(std::uint32_t state) {
+  return (state * 0xFD43FDu + 0xC39EC3u) & stateMask;
+}
 
-// The state the negated key number reseeds the generator to: the key number is the sum of the
-// codes in single precision, negated by setting its sign bit (so 0 becomes -0).
+// The state that the negated key number reseeds the generator to. The key number is the sum
+// of the codes in single precision; negating it sets the sign bit, so 0 becomes -0.
 std::uint32_t seedOf(std::string_view password) {
   float keyNumber = 0.0f;
   for (const char c : password) keyNumber += static_cast<float>(static_cast<unsigned char>(c));
@@ -21,8 +25,9 @@ std::uint32_t seedOf(std::string_view password) {
 
 }  // namespace
 
-ReferenceKeystream::ReferenceKeystream(std::string_view password) : bytes_(period) {
-  // The reseeding draw steps once and its value is not used.
+ReferenceKeystream::ReferenceKeystream(std::string_view password, std::size_t count)
+    : bytes_(std::min(count, period)) {
+  // The reseeding draw steps once, and that step gives no key byte.
   std::uint32_t state = step(seedOf(password));
   for (auto& byte : bytes_) {
     state = step(state);
@@ -31,14 +36,24 @@ ReferenceKeystream::ReferenceKeystream(std::string_view password) : bytes_(perio
 }
 
 void ReferenceKeystream::apply(std::uint64_t offset, std::span<std::uint8_t> data) const {
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] ^= at(offset + i);
-}
-
-std::vector<std::uint8_t> transformed(std::span<const std::uint8_t> content,
-                                      const ReferenceKeystream& key) {
-  std::vector<std::uint8_t> result(content.begin(), content.end());
-  key.apply(0, result);
-  return result;
+  // In runs that do not wrap around the period, a word at a time: the files here are large.
+  while (!data.empty()) {
+    const std::size_t start = offset % period;
+    const std::size_t count = std::min(data.size(), period - start);
+    const std::uint8_t* key = bytes_.data() + start;
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= count; i += sizeof(std::uint64_t)) {
+      std::uint64_t word;
+      std::uint64_t keyWord;
+      std::memcpy(&word, data.data() + i, sizeof word);
+      std::memcpy(&keyWord, key + i, sizeof keyWord);
+      word ^= keyWord;
+      std::memcpy(data.data() + i, &word, sizeof word);
+    }
+    for (; i < count; ++i) data[i] ^= key[i];
+    data = data.subspan(count);
+    offset += count;
+  }
 }
 
 }  // namespace varko::reliability

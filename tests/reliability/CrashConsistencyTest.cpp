@@ -1,0 +1,300 @@
+// Kills the program with SIGKILL at random moments of a transform of a large file and checks
+// what every kill leaves behind: the same length, a transformed prefix and the untouched rest,
+// and a prefix that a second run with the same password restores exactly.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <random>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "QuickRun.h"
+#include "ReferenceKeystream.h"
+#include "ScratchDirectory.h"
+
+namespace varko::reliability {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr std::string_view password = "kill -9 mid-block";
+constexpr std::string_view fileName = "data.bin";
+const std::string keys = std::string(fileName) + "\rEP" + std::string(password) + "\r";
+
+constexpr int kills = 30;
+constexpr std::uint64_t seed = 0x5EED'C0DE;
+constexpr std::size_t mebibyte = std::size_t{1} << 20;
+// The file spans several periods of the keystream. Its size comes from one calibration run:
+// every kill costs about two complete runs with their checks, and all kills together should
+// take about `killsBudget`.
+constexpr std::size_t calibrationSize = 32 * mebibyte;
+constexpr std::size_t smallestSize = 32 * mebibyte;
+constexpr std::size_t largestSize = 256 * mebibyte;
+constexpr double killsBudget = 40.0;  // seconds
+constexpr std::size_t chunkSize = 4 * mebibyte;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::vector<std::uint8_t> pseudoRandomBytes(std::size_t size, std::uint64_t state) {
+  std::vector<std::uint8_t> bytes(size);
+  // splitmix64: fast, and every seed gives a well-mixed sequence.
+  for (std::size_t i = 0; i < size; i += sizeof(std::uint64_t)) {
+    state += 0x9E3779B97F4A7C15u;
+    std::uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    z ^= z >> 31;
+    std::memcpy(bytes.data() + i, &z, std::min(sizeof z, size - i));
+  }
+  return bytes;
+}
+
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const std::filesystem::path& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "open " + path.string());
+  }
+  ~ReadOnlyFile() { ::close(fd_); }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  // Fills `into` from `offset`; fewer bytes at the end of the file.
+  std::size_t read(std::uint64_t offset, std::span<std::uint8_t> into) const {
+    std::size_t done = 0;
+    while (done < into.size()) {
+      const ssize_t got =
+          ::pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw std::system_error(errno, std::generic_category(), "pread");
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    return done;
+  }
+
+ private:
+  int fd_;
+};
+
+// How the file on disk relates to the bytes it held before a run.
+struct Split {
+  bool consistent = false;
+  // Length of the longest prefix that holds the transformed bytes. Where a key byte is 0 a
+  // byte is the same in both forms, so this is the latest split that explains the file.
+  std::uint64_t prefix = 0;
+  // When not consistent: the first byte after the prefix that is not its old value either.
+  std::uint64_t firstWrongByte = 0;
+};
+
+// Reads the whole file once: from the start it must hold before ^ key, then from the first
+// byte that does not it must hold `before` to the end.
+Split splitOf(const std::filesystem::path& path, const std::vector<std::uint8_t>& before,
+              const ReferenceKeystream& key) {
+  const ReadOnlyFile file(path);
+  std::vector<std::uint8_t> actual(chunkSize);
+  std::vector<std::uint8_t> transformed(chunkSize);
+  Split split;
+  bool inPrefix = true;
+  for (std::uint64_t offset = 0; offset < before.size(); offset += chunkSize) {
+    const std::size_t size = std::min<std::size_t>(chunkSize, before.size() - offset);
+    const std::uint8_t* old = before.data() + offset;
+    if (file.read(offset, {actual.data(), size}) != size) return split;
+    std::size_t i = 0;
+    if (inPrefix) {
+      std::copy_n(old, size, transformed.begin());
+      key.apply(offset, {transformed.data(), size});
+      if (std::memcmp(actual.data(), transformed.data(), size) == 0) {
+        i = size;
+      } else {
+        while (actual[i] == transformed[i]) ++i;
+      }
+      split.prefix = offset + i;
+      inPrefix = i == size;
+    }
+    if (!inPrefix && std::memcmp(actual.data() + i, old + i, size - i) != 0) {
+      while (actual[i] == old[i]) ++i;
+      split.firstWrongByte = offset + i;
+      return split;
+    }
+  }
+  split.consistent = true;
+  return split;
+}
+
+// Whether the file holds exactly `bytes`.
+bool holds(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  if (std::filesystem::file_size(path) != bytes.size()) return false;
+  const ReadOnlyFile file(path);
+  std::vector<std::uint8_t> actual(chunkSize);
+  for (std::uint64_t offset = 0; offset < bytes.size(); offset += chunkSize) {
+    const std::size_t size = std::min<std::size_t>(chunkSize, bytes.size() - offset);
+    if (file.read(offset, {actual.data(), size}) != size) return false;
+    if (std::memcmp(actual.data(), bytes.data() + offset, size) != 0) return false;
+  }
+  return true;
+}
+
+void transformPrefix(std::vector<std::uint8_t>& bytes, std::uint64_t length,
+                     const ReferenceKeystream& key) {
+  key.apply(0, {bytes.data(), static_cast<std::size_t>(length)});
+}
+
+// A modification time long past, set before a run, so that the run's first write shows
+// whatever part of the file it goes to.
+const std::filesystem::file_time_type untouched =
+    std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+
+// Polls the file's modification time until a write has changed it. False when the run ended
+// first.
+bool waitForFirstWrite(const std::filesystem::path& path, QuickRun& run) {
+  while (run.running()) {
+    if (std::filesystem::last_write_time(path) != untouched) return true;
+    std::this_thread::sleep_for(100us);
+  }
+  return false;
+}
+
+struct Figures {
+  int killsTried = 0;
+  int killedMidTransform = 0;
+  int wholeFileDone = 0;
+  int filesChecked = 0;
+  std::uint64_t shortestPrefix = UINT64_MAX;
+  std::uint64_t longestPrefix = 0;
+};
+
+class CrashConsistency : public ::testing::Test {
+ protected:
+  CrashConsistency() : folder_(scratch_.path() / "drive"), file_(folder_ / fileName) {
+    std::filesystem::create_directory(folder_);
+  }
+
+  // A complete run, which must end normally; `writing`, when asked for, is how long it went on
+  // after its first write, in seconds.
+  void completeRun(double* writing = nullptr) {
+    std::filesystem::last_write_time(file_, untouched);
+    const auto start = Clock::now();
+    QuickRun run(folder_, keys);
+    double firstWrite = 0;
+    if (writing != nullptr && waitForFirstWrite(file_, run)) {
+      firstWrite = secondsSince(start);
+    }
+    run.wait();
+    if (writing != nullptr) *writing = secondsSince(start) - firstWrite;
+    EXPECT_EQ(run.exitCode(), 0);
+  }
+
+  // The file is `content_` under a complete transform; the model follows it.
+  void expectCompleteTransform() {
+    transformPrefix(content_, content_.size(), key_);
+    ASSERT_TRUE(holds(file_, content_)) << "a complete run did not give the reference bytes";
+    ++figures_.filesChecked;
+  }
+
+  void prepare(std::size_t size) {
+    content_ = pseudoRandomBytes(size, seed + size);
+    writeFile(file_, {reinterpret_cast<const char*>(content_.data()), content_.size()});
+  }
+
+  ScratchDirectory scratch_;
+  std::filesystem::path folder_;
+  std::filesystem::path file_;
+  const ReferenceKeystream key_{password};
+  // What the file holds when no run is going.
+  std::vector<std::uint8_t> content_;
+  Figures figures_;
+};
+
+TEST_F(CrashConsistency, EveryKillLeavesATransformedPrefixThatASecondRunRestores) {
+  prepare(calibrationSize);
+  const auto calibrationStart = Clock::now();
+  completeRun();
+  ASSERT_NO_FATAL_FAILURE(expectCompleteTransform());
+  const double bytesPerSecond = calibrationSize / secondsSince(calibrationStart);
+  const double affordable = bytesPerSecond * killsBudget / (2 * kills);
+  const std::size_t size = std::clamp(static_cast<std::size_t>(affordable) / mebibyte * mebibyte,
+                                      smallestSize, largestSize);
+
+  prepare(size);
+  double writing = 0;
+  completeRun(&writing);
+  ASSERT_NO_FATAL_FAILURE(expectCompleteTransform());
+
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<double> delay(0.0, writing);
+  for (int attempt = 1; attempt <= kills; ++attempt) {
+    SCOPED_TRACE("kill " + std::to_string(attempt));
+    {
+      std::filesystem::last_write_time(file_, untouched);
+      QuickRun run(folder_, keys);
+      const double wait = delay(random);
+      if (waitForFirstWrite(file_, run)) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+      }
+      ++figures_.killsTried;
+      if (run.running()) {
+        run.kill();
+        EXPECT_EQ(run.signal(), SIGKILL);
+      } else {
+        EXPECT_EQ(run.exitCode(), 0);
+      }
+    }
+
+    // content_ still holds what the file held before the killed run.
+    ASSERT_EQ(std::filesystem::file_size(file_), content_.size()) << "the length changed";
+    const Split split = splitOf(file_, content_, key_);
+    ++figures_.filesChecked;
+    ASSERT_TRUE(split.consistent) << "transformed up to byte " << split.prefix << ", but byte "
+                                  << split.firstWrongByte
+                                  << " after it is neither its old nor its new value";
+    figures_.shortestPrefix = std::min(figures_.shortestPrefix, split.prefix);
+    figures_.longestPrefix = std::max(figures_.longestPrefix, split.prefix);
+    if (split.prefix == content_.size()) {
+      ++figures_.wholeFileDone;
+    } else if (split.prefix > 0) {
+      ++figures_.killedMidTransform;
+    }
+    transformPrefix(content_, split.prefix, key_);
+
+    // The second run transforms the whole file: the prefix gets its old bytes back, and the
+    // rest, untouched by the killed run, is transformed now.
+    completeRun();
+    ASSERT_NO_FATAL_FAILURE(expectCompleteTransform())
+        << "a second run did not restore the prefix of " << split.prefix << " bytes";
+  }
+
+  EXPECT_GT(figures_.killedMidTransform, 0) << "no kill landed in the middle of a transform";
+  const std::string prefixes = std::to_string(figures_.shortestPrefix) + " to " +
+                               std::to_string(figures_.longestPrefix) + " of " +
+                               std::to_string(size) + " bytes";
+  RecordProperty("file_bytes", std::to_string(size));
+  RecordProperty("kills_tried", figures_.killsTried);
+  RecordProperty("killed_mid_transform", figures_.killedMidTransform);
+  RecordProperty("whole_file_done", figures_.wholeFileDone);
+  RecordProperty("files_checked", figures_.filesChecked);
+  RecordProperty("all_prefixes_valid", "yes");
+  RecordProperty("prefix_lengths", prefixes);
+  std::cout << "file of " << size << " bytes, a complete run " << writing
+            << " s after its first write\n"
+            << "kills tried: " << figures_.killsTried
+            << " (mid-transform: " << figures_.killedMidTransform
+            << ", whole file done: " << figures_.wholeFileDone << ")\n"
+            << "files checked: " << figures_.filesChecked << ", all prefixes valid\n"
+            << "prefix lengths: " << prefixes << '\n';
+}
+
+}  // namespace
+}  // namespace varko::reliability
