@@ -4,7 +4,10 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # `make run` starts the program in this folder; RUN_DIR=/some/folder starts it there.
 RUN_DIR ?= .
 
-.PHONY: all run test bench install deps configure clean
+# `make fuzz` runs every fuzz target this many seconds (all at once).
+FUZZ_SECONDS ?= 300
+
+.PHONY: all run test bench fuzz install deps configure clean
 
 all: configure
 	cmake --build $(BUILD) --target varko
@@ -21,10 +24,14 @@ deps:
 test: deps configure
 	cmake --build $(BUILD)
 	ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc) --timeout 600
+	bash scripts/run-fuzz --seconds 10 --runs 1000000
 
 bench: configure
 	cmake --build $(BUILD) --target varko_bench
 	$(BUILD)/bench/varko_bench
+
+fuzz: deps
+	bash scripts/run-fuzz --seconds $(FUZZ_SECONDS)
 
 install: all
 	cmake --install $(BUILD)

@@ -1,0 +1,67 @@
+// Terminal bytes with pauses in between: the decoder never crashes or loops, makes no more key
+// presses than it was given bytes, makes only well-formed ones, and a pause completes whatever
+// sequence was unfinished.
+//
+// Input: the erase character, the byte value that stands for a pause, then the bytes to feed.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzCheck.h"
+#include "host/KeyDecoder.h"
+
+using varko::KeyPress;
+using varko::fuzz::check;
+
+namespace {
+
+void checkPause(const varko::host::KeyDecoder& decoder) {
+  check(!decoder.midSequence(), "a pause leaves no unfinished sequence");
+  check(!decoder.escapePending(), "a pause leaves no Esc waiting");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  varko::fuzz::ByteReader input(data, size);
+  const std::uint8_t erase = input.take();
+  const std::uint8_t pauseByte = input.take();
+  varko::host::KeyDecoder decoder(erase);
+  // An erase character that is a plain ASCII byte never arrives as itself.
+  const bool erasesAsAscii = erase != 0 && erase != '\b' && erase != 0x1B && erase < 0x80;
+
+  std::size_t bytesFed = 0;
+  std::size_t keys = 0;
+  auto takeKeys = [&] {
+    while (const auto key = decoder.next()) {
+      ++keys;
+      // Either a character or a key without one, and Ctrl-Break never comes from a terminal.
+      check((key->character == 0) != (key->scanCode == 0), "a key press is well-formed");
+      if (erasesAsAscii) check(key->character != erase, "the erase character becomes Backspace");
+    }
+    check(!decoder.hasKey(), "next() empties the queue");
+    check(keys <= bytesFed, "no more key presses than bytes");
+  };
+
+  while (!input.empty()) {
+    const std::uint8_t byte = input.take();
+    if (byte == pauseByte) {
+      decoder.timePassed();
+      checkPause(decoder);
+    } else {
+      decoder.feed(byte);
+      ++bytesFed;
+      check(!decoder.escapePending() || decoder.midSequence(), "an Esc waiting is mid-sequence");
+    }
+    takeKeys();
+  }
+  decoder.timePassed();
+  checkPause(decoder);
+  takeKeys();
+
+  // Discarding forgets everything, and the decoder starts afresh.
+  decoder.feed(0x1B);
+  decoder.discard();
+  check(!decoder.hasKey() && !decoder.midSequence(), "discard forgets keys and sequences");
+  return 0;
+}
