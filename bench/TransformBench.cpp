@@ -1,5 +1,5 @@
 // Throughput of transformFile on a file in the page cache, against a plain pass that reads and
-// writes the same blocks in place; the process's peak memory; and the key byte generator.
+// writes the same blocks in place; the process's peak memory; and the key bytes on their own.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "cipher/KeyBytes.h"
 #include "cipher/Keystream.h"
 #include "cipher/PasswordTransform.h"
 #include "files/BinaryFile.h"
@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::int64_t fileSize = std::int64_t{1} << 30;
 constexpr std::size_t blockSize = varko::transformBlockSize;
-constexpr int rounds = 5;
+constexpr int rounds = 7;
 constexpr const char* fileName = "BENCH.DAT";
 
 [[noreturn]] void fail(const char* what) {
@@ -54,11 +54,13 @@ double megabytesPerSecond(std::int64_t bytes, double seconds) {
   return bytes / seconds / 1e6;
 }
 
-// Where an interrupted run still removes the file: a gibibyte is too much to leave behind.
-char removeOnSignal[4096];
+// What an interrupted run still removes: a gibibyte is too much to leave behind.
+char fileOnSignal[4096];
+char directoryOnSignal[4096];
 
 void removeAndExit(int signal) {
-  unlink(removeOnSignal);
+  unlink(fileOnSignal);
+  rmdir(directoryOnSignal);
   _exit(128 + signal);
 }
 
@@ -71,7 +73,8 @@ class BenchFile {
     if (mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
     directory_ = pattern;
     path_ = directory_ + "/" + fileName;
-    path_.copy(removeOnSignal, sizeof removeOnSignal - 1);
+    path_.copy(fileOnSignal, sizeof fileOnSignal - 1);
+    directory_.copy(directoryOnSignal, sizeof directoryOnSignal - 1);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, removeAndExit);
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd_ < 0) fail("open");
@@ -93,8 +96,8 @@ class BenchFile {
   int fd_ = -1;
 };
 
-// Fills the file with varied bytes, writes them out so that no writeback runs during the
-// passes, and reads it once so that every page is in the cache.
+// Fills the file with varied bytes, writes them out and reads the file once: it is in the page
+// cache, every page clean, like a file that has just been read.
 void prepare(const BenchFile& file) {
   std::vector<std::uint8_t> block(blockSize);
   std::uint64_t x = 0x9E3779B97F4A7C15u;
@@ -130,6 +133,7 @@ double transformPass(const BenchFile& file) {
   return secondsSince(start);
 }
 
+// A whole period of key bytes, generated step by step.
 double fillKeyBytesPass() {
   std::vector<std::uint8_t> bytes(varko::Keystream::period);
   varko::Keystream generator;
@@ -137,6 +141,21 @@ double fillKeyBytesPass() {
   for (int round = 0; round < 10; ++round) {
     const auto start = Clock::now();
     generator.fillKeyBytes(bytes);
+    best = std::min(best, secondsSince(start));
+  }
+  return best;
+}
+
+// The transform's own work without the file: key bytes xored into one block, a gibibyte's worth.
+double keyBytesPass() {
+  const varko::KeyBytes keyBytes(varko::Keystream{}, fileSize);
+  std::vector<std::uint8_t> block(blockSize);
+  double best = 1e9;
+  for (int round = 0; round < rounds; ++round) {
+    const auto start = Clock::now();
+    for (std::int64_t offset = 0; offset < fileSize; offset += blockSize) {
+      keyBytes.xorInto(offset, block);
+    }
     best = std::min(best, secondsSince(start));
   }
   return best;
@@ -171,6 +190,8 @@ int main() {
     std::printf("  transformFile            %8.0f MB/s\n", megabytesPerSecond(fileSize, transform));
     std::printf("  time ratio               %8.2f     (target <= 1.25)\n", transform / plain);
     std::printf("  peak memory              %8.1f MiB (target <= 64)\n", peak);
+    std::printf("  key bytes xored, memory  %8.0f MB/s\n",
+                megabytesPerSecond(fileSize, keyBytesPass()));
     std::printf("  fillKeyBytes, 16 MiB     %8.0f MB/s\n",
                 megabytesPerSecond(varko::Keystream::period, fillKeyBytesPass()));
     return 0;

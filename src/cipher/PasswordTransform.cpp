@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <memory>
 #include <span>
 
@@ -14,29 +13,14 @@ namespace varko {
 
 namespace {
 
-// Large enough for the file system to run at full speed, small enough to stay in the cache;
-// a divisor of the period, so that a block's key bytes never wrap around.
 constexpr std::size_t blockSize = transformBlockSize;
-static_assert(Keystream::period % blockSize == 0);
+static_assert(blockSize % KeyBytes::shiftPeriod == 0);
 
 constexpr std::uint32_t signBit = 0x80000000u;
 
 // A sign-bit change, so that the key number 0 becomes -0 and still reseeds the generator.
 float negated(KeyNumber key) {
   return std::bit_cast<float>(std::bit_cast<std::uint32_t>(key) | signBit);
-}
-
-void xorInto(std::span<std::uint8_t> data, std::span<const std::uint8_t> key) {
-  std::size_t i = 0;
-  for (; i + sizeof(std::uint64_t) <= data.size(); i += sizeof(std::uint64_t)) {
-    std::uint64_t word;
-    std::uint64_t keyWord;
-    std::memcpy(&word, data.data() + i, sizeof word);
-    std::memcpy(&keyWord, key.data() + i, sizeof keyWord);
-    word ^= keyWord;
-    std::memcpy(data.data() + i, &word, sizeof word);
-  }
-  for (; i < data.size(); ++i) data[i] ^= key[i];
 }
 
 }  // namespace
@@ -63,7 +47,7 @@ void transformFile(BinaryFile& file, KeyNumber key) {
     const std::span<std::uint8_t> bytes(block.get(), size);
     const BlockRead read = file.readBlock(offset + 1, bytes);
     const auto done = bytes.first(read.count);
-    xorInto(done, keyBytes.at(offset, done.size()));
+    keyBytes.xorInto(offset, done);
     if (!done.empty()) file.writeBlock(offset + 1, done);
     if (read.failure) throw *read.failure;
   }

@@ -18,7 +18,7 @@
 namespace varko {
 namespace {
 
-constexpr std::int64_t mebibyte = std::int64_t{1} << 20;
+constexpr auto block = static_cast<std::int64_t>(transformBlockSize);
 constexpr std::int64_t period = std::int64_t{1} << 24;
 
 // The key bytes of positions 1 to `count`, by the plain rule: reseed from the negated key
@@ -68,12 +68,12 @@ TEST_F(TransformFile, FileBecomesItselfXorTheKeyBytes) {
     char fill;
   };
   const Case cases[] = {
-      {"", 0, 0},                // nothing read or written
-      {"", 1, 0},                // key number 0 still reseeds: -0
-      {"secret", 1, 0},          // the key byte of the second step after the reseed
-      {"secret", 1000, '\xFF'},  // all 255 becomes the complements
-      {std::string(255, '\xFF'), mebibyte + 3, 0},  // past one block
-      {"\x80\x81", 2 * mebibyte, 0x5A},             // whole blocks only
+      {"", 0, 0},                                // nothing read or written
+      {"", 1, 0},                                // key number 0 still reseeds: -0
+      {"secret", 1, 0},                          // the key byte of the second step after the reseed
+      {"secret", 1000, '\xFF'},                  // all 255 becomes the complements
+      {std::string(255, '\xFF'), block + 3, 0},  // past one block
+      {"\x80\x81", 2 * block, 0x5A},             // whole blocks only
   };
   for (const Case& c : cases) {
     const std::string before(static_cast<std::size_t>(c.length), c.fill);
@@ -89,7 +89,7 @@ TEST_F(TransformFile, FileBecomesItselfXorTheKeyBytes) {
 }
 
 TEST_F(TransformFile, SecondTransformRestoresTheFile) {
-  const std::string before = sampleContent(3 * mebibyte + 17);
+  const std::string before = sampleContent(3 * block + 17);
   host.addFile(name, before);
   transform("open sesame");
   EXPECT_NE(contents(), before);
@@ -103,7 +103,7 @@ TEST_F(TransformFile, SecondTransformRestoresTheFile) {
 
 // Past the generator's period the key bytes come round again, every position exactly once.
 TEST_F(TransformFile, FileLongerThanThePeriodIsTransformedThroughout) {
-  const std::int64_t length = period + 2 * mebibyte + 5;
+  const std::int64_t length = period + 2 * block + 5;
   const std::string before(static_cast<std::size_t>(length), '\0');
   host.addFile(name, before);
   transform("long");
@@ -111,7 +111,7 @@ TEST_F(TransformFile, FileLongerThanThePeriodIsTransformedThroughout) {
   const std::string after = contents();
   ASSERT_EQ(after.size(), before.size());
   EXPECT_TRUE(after == key);  // the whole file; a mismatch would print 16 MiB
-  for (std::int64_t position : {period, period + 1, period + 2, period + mebibyte + 1, length}) {
+  for (std::int64_t position : {period, period + 1, period + 2, period + block + 1, length}) {
     EXPECT_EQ(after[position - 1], key[(position - 1) % period]) << position;
   }
 }
@@ -125,16 +125,16 @@ TEST_F(TransformFile, FailureLeavesTheFileSplitAtTheFailingPosition) {
     std::int64_t offset;  // of the failing byte, from 0
     int error;
   };
-  const std::int64_t length = 2 * mebibyte + 100;
+  const std::int64_t length = 2 * block + 100;
   const Case cases[] = {
       {Fault::read, 0, fileError::pathFileAccessError},
-      {Fault::read, mebibyte + 7, fileError::pathFileAccessError},
+      {Fault::read, block + 7, fileError::pathFileAccessError},
       {Fault::read, length - 1, fileError::pathFileAccessError},
       {Fault::write, 0, fileError::pathFileAccessError},
-      {Fault::write, mebibyte, fileError::pathFileAccessError},
-      {Fault::write, 2 * mebibyte + 99, fileError::pathFileAccessError},
+      {Fault::write, block, fileError::pathFileAccessError},
+      {Fault::write, 2 * block + 99, fileError::pathFileAccessError},
       {Fault::full, 5, fileError::diskFull},
-      {Fault::full, mebibyte + 1, fileError::diskFull},
+      {Fault::full, block + 1, fileError::diskFull},
   };
   const std::string before = sampleContent(static_cast<std::size_t>(length));
   const std::string after = xored(before, referenceKeyBytes(keyNumberOf("pw"), length));
