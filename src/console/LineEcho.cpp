@@ -21,33 +21,53 @@ LineEcho::LineEcho(Console& console, bool shown)
   }
   startRow_ = screen_.cursorRow();
   startColumn_ = screen_.cursorColumn();
+  secondRow_ = std::min(startRow_ + 1, screen_.rows());
 }
 
 LineEcho::Place LineEcho::placeOf(std::size_t index) const {
   const int width = screen_.columns();
   const int offset = startColumn_ - 1 + static_cast<int>(index);
-  return {startRow_ + offset / width, offset % width + 1};
+  const int lineRow = offset / width;
+  return {lineRow, rowOf(lineRow), offset % width + 1};
 }
 
-std::size_t LineEcho::firstVisibleIndex() const {
-  if (startRow_ >= 1) return 0;
-  return static_cast<std::size_t>((1 - startRow_) * screen_.columns() - (startColumn_ - 1));
+int LineEcho::rowOf(int lineRow) const {
+  return lineRow == 0 ? startRow_ : secondRow_ + lineRow - 1;
+}
+
+bool LineEcho::beyondTextArea(Place place) const {
+  return place.lineRow > 0 && place.row >= screen_.rows();
+}
+
+void LineEcho::textAreaScrolled(int rows) {
+  if (startRow_ < screen_.rows()) startRow_ -= rows;
+  secondRow_ -= rows;
 }
 
 void LineEcho::changed(std::string_view text, std::size_t from, std::size_t oldLength,
                        std::size_t cursor) {
   if (!shown_) return;
   const std::size_t end = std::max(text.size(), oldLength);
-  std::size_t index = std::max(from, firstVisibleIndex());
-  if (index < end) {
+  bool placed = false;
+  for (std::size_t index = from; index < end; ++index) {
     const Place place = placeOf(index);
-    screen_.placeCursor(place.row, place.column);
-    for (; index < end; ++index) {
-      // Past its old end a shortened text leaves blanks.
-      screen_.putGlyph(index < text.size() ? static_cast<std::uint8_t>(text[index]) : ' ');
-      // Writing past the last row scrolls the text area, and the line's start with it.
-      const int offset = startColumn_ - 1 + static_cast<int>(index);
-      startRow_ = screen_.cursorRow() - offset / screen_.columns();
+    if (place.row < 1) {
+      placed = false;  // scrolled off the top
+      continue;
+    }
+    if (!placed || place.column == 1) {
+      if (beyondTextArea(place)) {
+        // From the end of the row before, the screen's own wrap scrolls the text area.
+        screen_.placeCursor(rowOf(place.lineRow - 1), screen_.columns() + 1);
+      } else {
+        screen_.placeCursor(place.row, place.column);
+      }
+      placed = true;
+    }
+    // Past its old end a shortened text leaves blanks.
+    screen_.putGlyph(index < text.size() ? static_cast<std::uint8_t>(text[index]) : ' ');
+    if (place.lineRow > 0 && screen_.cursorRow() != place.row) {
+      textAreaScrolled(place.row - screen_.cursorRow());
     }
   }
   showCursorAt(cursor);
@@ -59,12 +79,11 @@ void LineEcho::cursorMoved(std::size_t cursor) {
 
 void LineEcho::showCursorAt(std::size_t index) {
   Place place = placeOf(index);
-  const int lastTextRow = screen_.rows() - 1;
-  if (place.row == lastTextRow + 1 && place.column == 1 && index > 0) {
+  if (beyondTextArea(place)) {
     // The text before the cursor ends in the last column of the text area's last row.
     screen_.scrollTextArea();
-    --startRow_;
-    --place.row;
+    textAreaScrolled(1);
+    place = placeOf(index);
   }
   screen_.placeCursor(std::max(place.row, 1), place.column);
 }

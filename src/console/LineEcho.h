@@ -26,21 +26,28 @@ class LineEcho : public LineOutput {
 
  private:
   struct Place {
+    int lineRow;  // the line's own rows, from 0
     int row;
     int column;
   };
 
   // Where the character at `index` stands; rows above the screen once a long line scrolled.
   Place placeOf(std::size_t index) const;
-  std::size_t firstVisibleIndex() const;
+  int rowOf(int lineRow) const;
+  // A row of the line that is not on the screen yet: writing into it scrolls the text area.
+  bool beyondTextArea(Place place) const;
+  void textAreaScrolled(int rows);
   void showCursorAt(std::size_t index);
 
   Console& console_;
   TextScreen& screen_;
   bool shown_;
-  // Where the line begins; the row moves up whenever the text area scrolls under the line.
+  // Where the line begins, and the row of its second screen row; both move up whenever the
+  // text area scrolls under the line. A line begun on the last row keeps its first row there,
+  // outside the text area, and goes on in the text area's last row.
   int startRow_ = 1;
   int startColumn_ = 1;
+  int secondRow_ = 2;
 };
 
 }  // namespace varko

@@ -9,6 +9,7 @@ namespace varko::host {
 namespace {
 
 constexpr std::uint8_t esc = 0x1B;
+constexpr std::uint8_t space = ' ';
 constexpr std::uint8_t noKey = 0xFF;  // no PC key press has this scan code
 
 // Alt with a key that has a character: the keys of the PC's letter and digit rows, and the few
@@ -242,7 +243,7 @@ void KeyDecoder::ground(std::uint8_t byte) {
 }
 
 // The byte after an Esc: a sequence introducer, another Esc (the first was a lone Esc), or
-// the key that was pressed with Alt.
+// the key that was pressed with Alt. Alt with the space bar still types the blank.
 void KeyDecoder::escape(std::uint8_t byte) {
   if (byte == '[' || byte == 'O') {
     startSequence(byte == 'O');
@@ -250,6 +251,9 @@ void KeyDecoder::escape(std::uint8_t byte) {
     emit({esc, 0});
   } else if (byte >= 0x80) {
     startUtf8(byte, true);
+  } else if (byte == space) {
+    state_ = State::Ground;
+    emit({space, 0});
   } else {
     state_ = State::Ground;
     emitScan(altScanOf(characterKey(byte)));

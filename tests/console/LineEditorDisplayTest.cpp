@@ -160,6 +160,47 @@ TEST_F(LineDisplay, ScrolledLineIsStillEditedInPlace) {
   EXPECT_EQ(beforeEnter().cursorColumn, 3);
 }
 
+// The last row never scrolls: a line begun there keeps its first part on it and goes on at
+// the start of the text area's last row, which scrolls up once to make room.
+TEST_F(LineDisplay, LineBegunOnTheLastRowContinuesInTheTextArea) {
+  s.console.setCursor(2, 1);
+  s.console.writeText("marker");
+  s.console.setCursor(25, 1);
+  s.keys.type(std::string(78, 'a'));
+  s.keys.type("bbcc" + home + "X" + endKey + esc + enter);
+  s.console.readLine("> ");
+  const auto& frames = s.display.frames();
+  ASSERT_GE(frames.size(), 84u);
+  const auto& afterLastA = frames[78];
+  EXPECT_EQ(afterLastA.rowText(25), "> " + std::string(78, 'a'));
+  EXPECT_EQ(afterLastA.cursorRow, 24);
+  EXPECT_EQ(afterLastA.cursorColumn, 1);
+  EXPECT_EQ(afterLastA.rowText(1), "marker");
+
+  const auto& afterHome = frames[frames.size() - 4];
+  EXPECT_EQ(afterHome.rowText(25), "> " + std::string(78, 'a'));
+  EXPECT_EQ(afterHome.rowText(24), "bbcc");
+  EXPECT_EQ(afterHome.rowText(1), "marker");
+  EXPECT_EQ(afterHome.cursorRow, 25);
+  EXPECT_EQ(afterHome.cursorColumn, 3);
+
+  const auto& afterX = frames[frames.size() - 3];
+  EXPECT_EQ(afterX.rowText(25), "> X" + std::string(77, 'a'));
+  EXPECT_EQ(afterX.rowText(24), "bbcc");
+  EXPECT_EQ(afterX.cursorRow, 25);
+  EXPECT_EQ(afterX.cursorColumn, 4);
+
+  const auto& afterEnd = frames[frames.size() - 2];
+  EXPECT_EQ(afterEnd.cursorRow, 24);
+  EXPECT_EQ(afterEnd.cursorColumn, 5);
+
+  EXPECT_EQ(beforeEnter().rowText(25), ">");
+  EXPECT_EQ(beforeEnter().rowText(24), "");
+  EXPECT_EQ(beforeEnter().rowText(1), "marker");
+  EXPECT_EQ(beforeEnter().cursorRow, 25);
+  EXPECT_EQ(beforeEnter().cursorColumn, 3);
+}
+
 TEST_F(LineDisplay, PromptWrapsWithoutMovingToAFreshRow) {
   s.console.setCursor(1, 75);
   s.keys.type("ab" + enter);

@@ -200,7 +200,7 @@ TEST(KeyDecoderTest, AltKeys) {
                          {{"\x1b."}, {sc(scan::AltPeriod)}},
                          {{"\x1b/"}, {sc(scan::AltSlash)}},
                          {{"\x1b!"}, {}},
-                         {{"\x1b "}, {}},
+                         {{"\x1b "}, {ch(' ')}},  // Alt-Space types a blank on the PC too
                          {{"\x1b\x01"}, {}},
                          {{"\x1b",
                            "\x1b"
