@@ -66,10 +66,10 @@ BinaryFile BinaryFile::open(FileTable& table, std::string_view name, std::source
   }
   if (host.isCharacterDevice(opened.handle)) {
     table.find(dataFileNumber)->characterDevice = true;
-    if (host.setRaw(opened.handle)) {
+    if (const auto refused = host.setRaw(opened.handle)) {
       table.leave(dataFileNumber);
       host.close(opened.handle);
-      raise(fileError::deviceIoError, where);
+      raise(hardwareError(*refused).value_or(fileError::deviceIoError), where);
     }
   }
   return BinaryFile(table, dataFileNumber);

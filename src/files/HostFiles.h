@@ -46,8 +46,9 @@ struct HostResult {
 // The host file calls that the file service makes, so that tests can stand in for the host.
 //
 // Paths are host paths relative to the root of drive C:, their components joined by "/" ("" is
-// the root itself). Components come from `hostNameIn`, which turns a component of a prepared
-// path (upper-case, code page 437) into the name of the host entry it denotes.
+// the root itself); a closing "/" names a folder. Components come from `hostNameIn`, which turns a
+// component of a prepared path (upper-case, code page 437) into the name of the host entry it
+// denotes.
 class HostFiles {
  public:
   virtual ~HostFiles() = default;

@@ -18,13 +18,16 @@ HostResult<std::string> hostPathOf(HostFiles& host, std::string_view preparedPat
     const auto end = std::find_if(rest.begin(), rest.end(), isSeparator);
     const std::string_view component(rest.begin(), end);
     rest.remove_prefix(component.size() + (end == rest.end() ? 0 : 1));
-    // An empty component (doubled or closing separator) adds nothing to the path.
+    // An empty component (a doubled or closing separator) names nothing to look up.
     if (component.empty()) continue;
     HostResult<std::string> name = host.hostNameIn(path, component);
     if (!name.ok()) return {{}, name.failure};
     if (!path.empty()) path += '/';
     path += name.value;
   }
+  // A closing separator makes the path name a folder, as it does on the host: a file of that
+  // name is neither opened nor created.
+  if (!path.empty() && isSeparator(preparedPath.back())) path += '/';
   return {path, std::nullopt};
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cipher/Keystream.h"
+#include "cipher/PasswordTransform.h"
 #include "console/Console.h"
 #include "dialogue/Program.h"
 #include "files/FileTable.h"
@@ -15,21 +20,64 @@
 
 namespace varko::test {
 
+// The scripted keys as the console takes them, each read ("key") and each discard of the keys
+// typed ahead ("discard") noted in a timeline.
+class NotedKeys : public KeyInput {
+ public:
+  NotedKeys(ScriptedKeys& keys, std::vector<std::string>& timeline)
+      : keys_(keys), timeline_(timeline) {}
+
+  std::optional<KeyPress> nextKey() override {
+    timeline_.push_back("key");
+    return keys_.nextKey();
+  }
+  bool keyWaiting() override { return keys_.keyWaiting(); }
+  void discardTypeahead() override {
+    timeline_.push_back("discard");
+    keys_.discardTypeahead();
+  }
+
+ private:
+  ScriptedKeys& keys_;
+  std::vector<std::string>& timeline_;
+};
+
 // A whole run of the program in memory: virtual display, scripted keys, fake clock and files.
 class WholeRun {
  public:
   explicit WholeRun(Redirection redirection = {}, ScreenSize size = {})
-      : display(size), console(display, keys, output, redirection) {}
+      : display(size), console(display, notedKeys, output, redirection) {
+    files.onCall([this](const std::string& call) { timeline.push_back(call); });
+  }
 
   ExitStatus go() { return runProgram(console, table, clock); }
 
   const TextScreen& screen() const { return console.screen(); }
-  std::string row(int number) const;
-  // The last frame shown whose first row reads `rowOneText`.
-  const RecordedFrame& frameWith(std::string_view rowOneText) const;
 
+  std::string row(int number) const {
+    std::string text;
+    for (int column = 1; column <= screen().columns(); ++column) {
+      text += static_cast<char>(screen().cell(number, column).character);
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+
+  // The last frame shown whose first row reads `rowOneText`.
+  const RecordedFrame& frameWith(std::string_view rowOneText) const {
+    const auto& frames = display.frames();
+    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
+      if (frame->rowText(1) == rowOneText) return *frame;
+    }
+    ADD_FAILURE() << "no frame shows: " << rowOneText;
+    return display.lastFrame();
+  }
+
+  // The host file calls, key reads and discards of the run, in the order they happened.
+  std::vector<std::string> timeline;
   VirtualDisplay display;
   ScriptedKeys keys;
+  NotedKeys notedKeys{keys, timeline};
   StringOutput output;
   Console console;
   FakeClock clock;
@@ -38,6 +86,15 @@ class WholeRun {
 };
 
 // The file's bytes xored with the key bytes of the password: what a run must leave.
-std::string transformed(std::string_view bytes, std::string_view password);
+inline std::string transformed(std::string_view bytes, std::string_view password) {
+  Keystream keystream;
+  keystream.draw(-keyNumberOf(password));
+  std::string result(bytes);
+  for (char& byte : result) {
+    keystream.step();
+    byte = static_cast<char>(static_cast<std::uint8_t>(byte) ^ keystream.keyByte());
+  }
+  return result;
+}
 
 }  // namespace varko::test

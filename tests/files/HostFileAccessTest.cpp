@@ -100,6 +100,17 @@ TEST_F(HostFileAccess, MissingDirectoryIsPathNotFound) {
   EXPECT_EQ(names(), std::set<std::string>{"NOTES.TXT"});
 }
 
+// A closing "\" makes the name a folder's: a file of that name is not opened, nor created.
+TEST_F(HostFileAccess, ClosingSeparatorNamesAFolder) {
+  write("NOTES.TXT", "abc");
+  fs::create_directory(root / "DATA");
+  EXPECT_EQ(raisedError([&] { BinaryFile::open(table, "NOTES.TXT\\"); }), 76);
+  EXPECT_EQ(raisedError([&] { BinaryFile::open(table, "NEW.TXT\\"); }), 76);
+  EXPECT_EQ(raisedError([&] { BinaryFile::open(table, "DATA\\"); }), 75);
+  EXPECT_FALSE(table.isOpen(1));
+  EXPECT_EQ(names(), (std::set<std::string>{"DATA", "NOTES.TXT"}));
+}
+
 TEST_F(HostFileAccess, FolderIsRefused) {
   fs::create_directory(root / "DATA");
   EXPECT_EQ(raisedError([&] { BinaryFile::open(table, "DATA"); }), 75);

@@ -36,26 +36,28 @@ TEST_P(PreparedAtRoot, GivesPathOrError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, PreparedAtRoot,
-    ::testing::Values(Case{"NOTES.TXT", "C:\\NOTES.TXT"}, Case{"notes.doc", "C:\\NOTES.DOC"},
-                      Case{"C:\\A.TXT", "C:\\A.TXT"}, Case{"c:a.txt", "C:\\A.TXT"},
-                      Case{"NODIR\\X.TXT", "C:\\NODIR\\X.TXT"},
-                      Case{"/DATA/X.TXT", "C:/DATA/X.TXT"}, Case{"DATA/x.txt", "C:\\DATA/X.TXT"},
-                      Case{"MY FILE.TXT", "C:\\MY FILE.TXT"},
-                      Case{"caf\x82.txt", "C:\\CAF\x82.TXT"},
-                      // Leading dots, second dots, wildcards in the last component.
-                      Case{".TXT", "", 64}, Case{".PROFILE", "", 64}, Case{"...", "", 64},
-                      Case{"A.B.C", "", 64}, Case{"NOTE?.TXT", "", 64}, Case{"*.TXT", "", 64},
-                      Case{"A*\\B.TXT", "C:\\A*\\B.TXT"},
-                      // Name parts of nine characters, long extensions.
-                      Case{"ABCDEFGHI", "C:\\ABCDEFGH.I"}, Case{".\\ABCDEFGHI", "C:\\ABCDEFGH.I"},
-                      Case{"ABCDEFGHI.X", "", 64}, Case{"ABCDEFGHIJKLM", "C:\\ABCDEFGH.IJK"},
-                      Case{"A.TEXT", "C:\\A.TEX"}, Case{"ABCDEFGHI\\X", "C:\\ABCDEFGH.I\\X"},
-                      // "." and "..".
-                      Case{".", "C:\\"}, Case{"..", "", 64}, Case{"A\\..\\B.TXT", "C:\\B.TXT"},
-                      Case{"A\\..\\..\\B.TXT", "", 64}, Case{"A\\.\\B.TXT", "C:\\A\\B.TXT"},
-                      // Drives: only C: is there; a ":" counts only in the second place.
-                      Case{"A:NOTES.TXT", "", 68}, Case{"d:", "", 68}, Case{"C:", "C:\\"},
-                      Case{"NOTES:TXT", "", 64}, Case{"FILE:.TXT", "", 64}));
+    ::testing::Values(
+        Case{"NOTES.TXT", "C:\\NOTES.TXT"}, Case{"notes.doc", "C:\\NOTES.DOC"},
+        Case{"C:\\A.TXT", "C:\\A.TXT"}, Case{"c:a.txt", "C:\\A.TXT"},
+        Case{"NODIR\\X.TXT", "C:\\NODIR\\X.TXT"}, Case{"/DATA/X.TXT", "C:/DATA/X.TXT"},
+        Case{"DATA/x.txt", "C:\\DATA/X.TXT"}, Case{"MY FILE.TXT", "C:\\MY FILE.TXT"},
+        Case{"caf\x82.txt", "C:\\CAF\x82.TXT"}, Case{"NOTES.TXT\\", "C:\\NOTES.TXT\\"},
+        // Leading dots, second dots, wildcards in the last component.
+        Case{".TXT", "", 64}, Case{".PROFILE", "", 64}, Case{"...", "", 64}, Case{"A.B.C", "", 64},
+        Case{"NOTE?.TXT", "", 64}, Case{"*.TXT", "", 64}, Case{"A*\\B.TXT", "C:\\A*\\B.TXT"},
+        // Name parts of nine characters, long extensions.
+        Case{"ABCDEFGHI", "C:\\ABCDEFGH.I"}, Case{".\\ABCDEFGHI", "C:\\ABCDEFGH.I"},
+        Case{"ABCDEFGHI.X", "", 64}, Case{"ABCDEFGHIJKLM", "C:\\ABCDEFGH.IJK"},
+        Case{"A.TEXT", "C:\\A.TEX"}, Case{"ABCDEFGHI\\X", "C:\\ABCDEFGH.I\\X"},
+        // Dropped characters of an extension are still checked.
+        Case{"A.TXT+", "", 64}, Case{"A.TEXT.X", "", 64}, Case{"ABCDEFGHIJK.L", "", 64},
+        // "." and "..".
+        Case{".", "C:\\"}, Case{"..", "", 64}, Case{"A\\..\\B.TXT", "C:\\B.TXT"},
+        Case{"A\\..\\..\\B.TXT", "", 64}, Case{"A\\.\\B.TXT", "C:\\A\\B.TXT"},
+        // Drives: only C: is there; a ":" counts only in the second place.
+        Case{"A:NOTES.TXT", "", 68}, Case{"d:", "", 68}, Case{"C:", "C:\\"},
+        Case{"NOTES:TXT", "", 64}, Case{"FILE:.TXT", "", 64}, Case{"C:A:B", "", 64},
+        Case{":A", "", 64}, Case{"C::", "", 64}));
 
 class RefusedCharacter : public ::testing::TestWithParam<char> {};
 
@@ -90,6 +92,19 @@ TEST(CurrentDirectory, IsPutBeforeNamesThatDoNotBeginAtTheRoot) {
   EXPECT_EQ(preparePath("C:X.TXT", inSubdirectory).path, "C:\\DATA\\SUB\\X.TXT");
   EXPECT_EQ(preparePath("\\X.TXT", inSubdirectory).path, "C:\\X.TXT");
   EXPECT_EQ(preparePath("d:x", inSubdirectory).path, "D:\\X");
+}
+
+TEST(CurrentDirectory, CountsTowardsTheLimit) {
+  // "C:\", 120 characters of current directory, "\" and the name.
+  std::string directory = "ABCDEFGH";
+  for (int i = 0; i < 12; ++i) directory += "\\ABCDEFGH";
+  directory += "\\ABC";
+  ASSERT_EQ(directory.size(), 120u);
+  const std::array<Drive, 1> drives = {{{'C', directory}}};
+  const DriveLayout deep{'C', drives};
+  EXPECT_EQ(preparePath("ABCDE", deep).path.size(), 129u);
+  EXPECT_EQ(preparePath("ABCDEF", deep).error, 64);
+  EXPECT_EQ(preparePath("\\ABCDEF", deep).path, "C:\\ABCDEF");
 }
 
 TEST(CurrentDirectory, DotDotClimbsOutOfIt) {

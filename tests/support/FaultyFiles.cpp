@@ -11,6 +11,11 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The node that a path names: a closing "/" names the folder before it.
+std::string nodePath(const std::string& path) {
+  return path.ends_with('/') ? path.substr(0, path.size() - 1) : path;
+}
+
 std::string_view accessName(FileAccess access) {
   switch (access) {
     case FileAccess::ReadWrite:
@@ -64,6 +69,11 @@ void FaultyFiles::refuseOpen(const std::string& path, FileAccess access, FileCau
   openRefusals_[{path, access}] = cause;
 }
 
+void FaultyFiles::refuseOpenOnceCreated(const std::string& path, FileAccess access,
+                                        FileCause cause) {
+  reopenRefusals_[{path, access}] = cause;
+}
+
 void FaultyFiles::failReadAt(const std::string& path, std::int64_t offset, FileCause cause) {
   readFaults_[path].push_back({offset, cause});
 }
@@ -77,11 +87,24 @@ void FaultyFiles::fillUpAt(const std::string& path, std::int64_t offset) {
 }
 
 std::optional<FileCause> FaultyFiles::unreachable(const std::string& path) const {
+  if (path.ends_with('/')) {
+    const std::string folder = nodePath(path);
+    const auto node = nodes_.find(folder);
+    if (node == nodes_.end() || node->second.kind != Kind::Directory) {
+      return FileCause::DirectoryMissing;
+    }
+    return unreachable(folder);
+  }
   const auto directory = nodes_.find(directoryOf(path));
   if (directory == nodes_.end() || directory->second.kind != Kind::Directory) {
     return FileCause::DirectoryMissing;
   }
   return path.find('/') == std::string::npos ? std::nullopt : unreachable(directory->first);
+}
+
+void FaultyFiles::log(std::string call) {
+  calls_.push_back(std::move(call));
+  if (observer_) observer_(calls_.back());
 }
 
 HostHandle FaultyFiles::handleFor(const std::string& path, FileAccess access) {
@@ -100,12 +123,18 @@ std::optional<FileCause> FaultyFiles::faultIn(const std::vector<Fault>& faults, 
 }
 
 HostResult<HostHandle> FaultyFiles::open(const std::string& path, FileAccess access) {
-  calls_.push_back("open " + path + " " + std::string(accessName(access)));
+  log("open " + path + " " + std::string(accessName(access)));
+  if (created_.contains(path)) {
+    if (const auto refusal = reopenRefusals_.find({path, access});
+        refusal != reopenRefusals_.end()) {
+      return {-1, refusal->second};
+    }
+  }
   if (const auto refusal = openRefusals_.find({path, access}); refusal != openRefusals_.end()) {
     return {-1, refusal->second};
   }
   if (const auto cause = unreachable(path)) return {-1, cause};
-  const auto node = nodes_.find(path);
+  const auto node = nodes_.find(nodePath(path));
   if (node == nodes_.end()) return {-1, FileCause::FileMissing};
   if (node->second.kind == Kind::Directory) return {-1, FileCause::LackOfAccess};
   if (node->second.readOnly && access != FileAccess::ReadOnly) return {-1, FileCause::LackOfAccess};
@@ -113,21 +142,24 @@ HostResult<HostHandle> FaultyFiles::open(const std::string& path, FileAccess acc
 }
 
 HostResult<HostHandle> FaultyFiles::create(const std::string& path) {
-  calls_.push_back("create " + path);
+  log("create " + path);
   if (createRefusal_) return {-1, createRefusal_};
   if (const auto cause = unreachable(path)) return {-1, cause};
-  const auto node = nodes_.find(path);
+  const auto node = nodes_.find(nodePath(path));
   if (node != nodes_.end() && node->second.kind == Kind::Directory) {
     return {-1, FileCause::LackOfAccess};
   }
-  if (node == nodes_.end()) addFile(path);
+  if (node == nodes_.end()) {
+    addFile(path);
+    created_.insert(path);
+  }
   return {handleFor(path, FileAccess::WriteOnly), std::nullopt};
 }
 
 std::optional<FileCause> FaultyFiles::close(HostHandle handle) {
   const auto entry = handles_.find(handle);
   if (entry == handles_.end()) return FileCause::Other;
-  calls_.push_back("close " + entry->second.path);
+  log("close " + entry->second.path);
   handles_.erase(entry);
   return closeRefusal_;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -14,8 +16,9 @@ namespace varko::test {
 
 // A host file system in memory that fails on demand, and logs the opens, creations and closes
 // ("open NOTES.TXT rw", "create NOTES.TXT", "close NOTES.TXT"; accesses rw, w and r).
-// Paths are host paths relative to the root of drive C: ("DATA/NOTES.TXT"); names are kept as
-// they are given, code page 437 bytes included. Faults stay until the end of the test.
+// Paths are host paths relative to the root of drive C: ("DATA/NOTES.TXT"; a closing "/" names
+// a folder); names are kept as they are given, code page 437 bytes included. Faults stay until
+// the end of the test.
 class FaultyFiles : public HostFiles {
  public:
   FaultyFiles& addDirectory(const std::string& path);
@@ -31,6 +34,8 @@ class FaultyFiles : public HostFiles {
   std::string contents(const std::string& path) const;
 
   void refuseOpen(const std::string& path, FileAccess access, FileCause cause);
+  // Like refuseOpen, for the opens of a file once create() has made it; these come first.
+  void refuseOpenOnceCreated(const std::string& path, FileAccess access, FileCause cause);
   void refuseCreate(FileCause cause) { createRefusal_ = cause; }
   void refuseClose(FileCause cause) { closeRefusal_ = cause; }
   void refuseLength(FileCause cause) { lengthRefusal_ = cause; }
@@ -43,6 +48,10 @@ class FaultyFiles : public HostFiles {
   void fillUpAt(const std::string& path, std::int64_t offset);
 
   const std::vector<std::string>& calls() const { return calls_; }
+  // Told of every call as it is logged.
+  void onCall(std::function<void(const std::string& call)> observer) {
+    observer_ = std::move(observer);
+  }
   int openHandles() const { return static_cast<int>(handles_.size()); }
   // Bytes written through every handle together.
   std::int64_t bytesWritten() const { return bytesWritten_; }
@@ -79,6 +88,7 @@ class FaultyFiles : public HostFiles {
   // Why `path` cannot be reached: a missing directory on the way, or none.
   std::optional<FileCause> unreachable(const std::string& path) const;
   HostHandle handleFor(const std::string& path, FileAccess access);
+  void log(std::string call);
   static std::optional<FileCause> faultIn(const std::vector<Fault>& faults, std::int64_t offset,
                                           std::size_t size);
 
@@ -86,6 +96,8 @@ class FaultyFiles : public HostFiles {
   std::map<HostHandle, Handle> handles_;
   HostHandle nextHandle_ = 3;
   std::map<std::tuple<std::string, FileAccess>, FileCause> openRefusals_;
+  std::map<std::tuple<std::string, FileAccess>, FileCause> reopenRefusals_;
+  std::set<std::string> created_;
   std::map<std::string, std::vector<Fault>> readFaults_;
   std::map<std::string, std::vector<Fault>> writeFaults_;
   std::map<std::string, std::int64_t> fullAt_;
@@ -94,6 +106,7 @@ class FaultyFiles : public HostFiles {
   std::optional<FileCause> lengthRefusal_;
   std::optional<FileCause> rawRefusal_;
   std::vector<std::string> calls_;
+  std::function<void(const std::string&)> observer_;
   std::int64_t bytesWritten_ = 0;
 };
 
