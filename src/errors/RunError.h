@@ -15,6 +15,7 @@ struct ErrorLocation {
 
   // Each call site (file, line, column) gets its own value.
   static ErrorLocation of(const std::source_location& where);
+  static ErrorLocation at(std::string_view path, std::uint32_t line, std::uint32_t column);
   friend bool operator==(const ErrorLocation&, const ErrorLocation&) = default;
 };
 

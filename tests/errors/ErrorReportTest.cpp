@@ -70,5 +70,12 @@ TEST(ErrorLocation, EachCallSiteHasItsOwnValue) {
   EXPECT_EQ(first.segment, second.segment);
 }
 
+TEST(ErrorLocation, DoesNotDependOnWhereTheProgramWasBuilt) {
+  EXPECT_EQ(ErrorLocation::at("/home/a/varko/src/files/BinaryFile.cpp", 40, 7),
+            ErrorLocation::at("/tmp/ci/src/files/BinaryFile.cpp", 40, 7));
+  EXPECT_NE(ErrorLocation::at("/tmp/ci/src/files/BinaryFile.cpp", 40, 7),
+            ErrorLocation::at("/tmp/ci/src/files/BinaryFile.cpp", 41, 7));
+}
+
 }  // namespace
 }  // namespace varko
