@@ -5,7 +5,8 @@
 namespace varko::host {
 namespace {
 
-// Glyphs of the PC's character set, codes 0 to 255.
+// Glyphs of the PC's character set, codes 0 to 255, eight to a line.
+// clang-format off
 constexpr std::array<char32_t, 256> glyphs = {
     U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
@@ -40,10 +41,13 @@ constexpr std::array<char32_t, 256> glyphs = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 }  // namespace
 
-char32_t glyphOf(std::uint8_t code) { return glyphs[code]; }
+char32_t glyphOf(std::uint8_t code) {
+  return glyphs[code];
+}
 
 std::optional<std::uint8_t> cp437Of(char32_t character) {
   if (character >= 32 && character <= 126) return static_cast<std::uint8_t>(character);
