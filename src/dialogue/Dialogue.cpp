@@ -1,5 +1,8 @@
 #include "dialogue/Dialogue.h"
 
+#include <span>
+#include <string_view>
+
 #include "cipher/PasswordTransform.h"
 #include "console/Console.h"
 #include "console/TextOperations.h"
@@ -14,6 +17,24 @@ namespace {
 // Colour numbers of the screens.
 constexpr int black = 0, lightGrey = 7, darkGrey = 8, lightBlue = 9, lightCyan = 11, white = 15;
 constexpr std::size_t longestName = 11;
+
+// The two questions, each on a fresh screen, with the letters of the answers standing out.
+struct QuestionPart {
+  int colour;
+  std::string_view text;
+};
+constexpr QuestionPart modeQuestion[] = {
+    {white, "E"}, {lightGrey, "ncrypting or "}, {white, "D"}, {lightGrey, "ecrypting : "}};
+constexpr QuestionPart methodQuestion[] = {
+    {white, "  P"}, {darkGrey, "assword or"}, {white, " K"}, {darkGrey, "ey : "}};
+
+void showQuestion(Console& console, std::span<const QuestionPart> parts) {
+  console.clearScreen();
+  for (const QuestionPart& part : parts) {
+    console.setColours(part.colour, black);
+    console.writeText(part.text);
+  }
+}
 
 }  // namespace
 
@@ -33,27 +54,11 @@ void Dialogue::run() {
   if (name.size() > longestName) termination_.endNormally(ExitStatus::Failure);
   BinaryFile file = BinaryFile::open(files_, name);
 
-  console_.clearScreen();
-  console_.setColours(white, black);
-  console_.writeText("E");
-  console_.setColours(lightGrey, black);
-  console_.writeText("ncrypting or ");
-  console_.setColours(white, black);
-  console_.writeText("D");
-  console_.setColours(lightGrey, black);
-  console_.writeText("ecrypting : ");
+  showQuestion(console_, modeQuestion);
   // Encrypting and decrypting are the same transform: the answer is taken and not used.
   const std::string mode = upperCase(console_.readKey());
 
-  console_.clearScreen();
-  console_.setColours(white, black);
-  console_.writeText("  P");
-  console_.setColours(darkGrey, black);
-  console_.writeText("assword or");
-  console_.setColours(white, black);
-  console_.writeText(" K");
-  console_.setColours(darkGrey, black);
-  console_.writeText("ey : ");
+  showQuestion(console_, methodQuestion);
   console_.setColours(lightBlue, black);
   const std::string method = upperCase(console_.readKey());
 
