@@ -41,6 +41,17 @@ struct EditorKey {
   friend bool operator==(const EditorKey&, const EditorKey&) = default;
 };
 
+// Each kind of editor key, as the tables write them.
+constexpr EditorKey typed(std::uint8_t code) {
+  return {EditorKey::Kind::Character, code};
+}
+constexpr EditorKey command(EditCommand c) {
+  return {EditorKey::Kind::Command, 0, c};
+}
+inline constexpr EditorKey refused{EditorKey::Kind::Refused};
+inline constexpr EditorKey ignored{EditorKey::Kind::Ignored};
+inline constexpr EditorKey functionKey{EditorKey::Kind::FunctionKey};
+
 // Both meanings of one key press.
 struct KeyMeaning {
   EditorKey editor;

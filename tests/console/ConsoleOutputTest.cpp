@@ -8,6 +8,7 @@
 
 #include "console/Console.h"
 #include "errors/RunError.h"
+#include "support/ScreenText.h"
 #include "support/StringOutput.h"
 #include "support/VirtualDisplay.h"
 
@@ -15,6 +16,7 @@ namespace varko {
 namespace {
 
 using test::FinishCall;
+using test::rowText;
 using test::StringOutput;
 using test::VirtualDisplay;
 
@@ -25,15 +27,6 @@ class NoKeys : public KeyInput {
   bool keyWaiting() override { return false; }
   void discardTypeahead() override {}
 };
-
-std::string rowText(const TextScreen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= screen.columns(); ++column) {
-    text += static_cast<char>(screen.cell(row, column).character);
-  }
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 
 struct ConsoleSetup {
   explicit ConsoleSetup(bool outputIsConsole, ScreenSize size = {})

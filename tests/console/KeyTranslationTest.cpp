@@ -8,18 +8,6 @@
 namespace varko {
 namespace {
 
-using Kind = EditorKey::Kind;
-
-constexpr EditorKey typed(std::uint8_t code) {
-  return {Kind::Character, code};
-}
-constexpr EditorKey command(EditCommand c) {
-  return {Kind::Command, 0, c};
-}
-constexpr EditorKey refused{Kind::Refused};
-constexpr EditorKey ignored{Kind::Ignored};
-constexpr EditorKey functionKey{Kind::FunctionKey};
-
 struct Row {
   std::string name;
   KeyPress key;

@@ -8,18 +8,7 @@
 namespace varko {
 namespace {
 
-using Kind = EditorKey::Kind;
 using Outcome = LineEditor::Outcome;
-
-EditorKey typed(char c) {
-  return {Kind::Character, static_cast<std::uint8_t>(c)};
-}
-EditorKey command(EditCommand c) {
-  return {Kind::Command, 0, c};
-}
-const EditorKey refused{Kind::Refused};
-const EditorKey ignored{Kind::Ignored};
-const EditorKey functionKey{Kind::FunctionKey};
 
 // Records what the editor asks of the screen, in order.
 class RecordingOutput : public LineOutput {

@@ -6,6 +6,7 @@
 #include "console/Console.h"
 #include "console/RunEnds.h"
 #include "errors/ExitStatus.h"
+#include "support/ScreenText.h"
 #include "support/ScriptedKeys.h"
 #include "support/StringOutput.h"
 #include "support/VirtualDisplay.h"
@@ -37,15 +38,7 @@ struct LineInputSetup {
   }
 
   // The characters of a screen row, trailing blanks dropped.
-  std::string row(int r) const {
-    std::string text;
-    const TextScreen& screen = console.screen();
-    for (int column = 1; column <= screen.columns(); ++column) {
-      text += static_cast<char>(screen.cell(r, column).character);
-    }
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+  std::string row(int r) const { return rowText(console.screen(), r); }
   int cursorRow() const { return console.screen().cursorRow(); }
   int cursorColumn() const { return console.screen().cursorColumn(); }
 

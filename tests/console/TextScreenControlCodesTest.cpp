@@ -5,27 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "console/ScreenTestSupport.h"
 #include "console/TextScreen.h"
 
 namespace varko {
 namespace {
 
-struct Cursor {
-  int row;
-  int column;
-  friend bool operator==(const Cursor&, const Cursor&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Cursor& c) {
-    return out << c.row << "," << c.column;
-  }
-};
+using test::Cursor;
+using test::cursorOf;
+using test::geometryName;
+using test::screenGeometries;
 
-Cursor cursorOf(const TextScreen& screen) {
-  return {screen.cursorRow(), screen.cursorColumn()};
-}
-
-class TextScreenControlCodes : public testing::TestWithParam<ScreenSize> {
+class TextScreenControlCodes : public test::ScreenGeometryTest {
  protected:
-  TextScreenControlCodes() : screen(GetParam()), W(screen.columns()), H(screen.rows()) {
+  TextScreenControlCodes() {
     // Every cell holds a glyph, so that any change a code makes shows.
     for (int row = 1; row <= H; ++row) {
       screen.placeCursor(row, 1);
@@ -35,19 +28,9 @@ class TextScreenControlCodes : public testing::TestWithParam<ScreenSize> {
     }
     screen.setColours(14, 1, std::source_location::current());
   }
-
-  TextScreen screen;
-  const int W;
-  const int H;
 };
 
-INSTANTIATE_TEST_SUITE_P(Geometries, TextScreenControlCodes,
-                         testing::Values(ScreenSize{80, 25}, ScreenSize{80, 24},
-                                         ScreenSize{40, 25}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.columns) + "x" +
-                                  std::to_string(info.param.rows);
-                         });
+INSTANTIATE_TEST_SUITE_P(Geometries, TextScreenControlCodes, screenGeometries(), geometryName);
 
 TEST_P(TextScreenControlCodes, TheCursorCodesStopAtTheEdgesAndNeverScrollOrWrite) {
   struct Move {

@@ -5,17 +5,12 @@
 #include <vector>
 
 #include "console/TextScreen.h"
+#include "support/ScreenText.h"
 
 namespace varko {
 namespace {
 
-std::string rowText(const TextScreen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= screen.columns(); ++column) {
-    text += static_cast<char>(screen.cell(row, column).character);
-  }
-  return text;
-}
+using test::fullRowText;
 
 void expectRowAttribute(const TextScreen& screen, int row, std::uint8_t attribute) {
   for (int column = 1; column <= screen.columns(); ++column) {
@@ -45,10 +40,10 @@ TEST(TextScreenClear, DrawsTheKeyLineAnewWhileItIsOn) {
   screen.setColours(11, 0, std::source_location::current());
   screen.placeCursor(7, 7);
   screen.clear();
-  EXPECT_EQ(rowText(screen, 25), keyLine80);
+  EXPECT_EQ(fullRowText(screen, 25), keyLine80);
   expectRowAttribute(screen, 25, 11);
   for (int row = 1; row < 25; ++row) {
-    EXPECT_EQ(rowText(screen, row), std::string(80, ' '));
+    EXPECT_EQ(fullRowText(screen, row), std::string(80, ' '));
     expectRowAttribute(screen, row, 11);
   }
   EXPECT_EQ(screen.cursorRow(), 1);
@@ -70,7 +65,7 @@ TEST(TextScreenKeyLine, HasOneKeyOfEightCellsPerEightColumns) {
     SCOPED_TRACE(w.columns);
     TextScreen screen(ScreenSize{w.columns, 25});
     screen.toggleKeyLine();
-    EXPECT_EQ(rowText(screen, 25), w.line);
+    EXPECT_EQ(fullRowText(screen, 25), w.line);
   }
 }
 
@@ -83,7 +78,7 @@ TEST(TextScreenKeyLine, TogglesInTheCurrentAttributeWithoutMovingTheCursor) {
 
   screen.toggleKeyLine();
   EXPECT_TRUE(screen.keyLineOn());
-  EXPECT_EQ(rowText(screen, 24), keyLine80);
+  EXPECT_EQ(fullRowText(screen, 24), keyLine80);
   expectRowAttribute(screen, 24, 0xA4);
   EXPECT_EQ(screen.cursorRow(), 5);
   EXPECT_EQ(screen.cursorColumn(), 9);
@@ -91,7 +86,7 @@ TEST(TextScreenKeyLine, TogglesInTheCurrentAttributeWithoutMovingTheCursor) {
   screen.setColours(1, 3, std::source_location::current());
   screen.toggleKeyLine();
   EXPECT_FALSE(screen.keyLineOn());
-  EXPECT_EQ(rowText(screen, 24), std::string(80, ' '));
+  EXPECT_EQ(fullRowText(screen, 24), std::string(80, ' '));
   expectRowAttribute(screen, 24, 0x31);
   EXPECT_EQ(screen.cursorRow(), 5);
   EXPECT_EQ(screen.cursorColumn(), 9);
@@ -103,8 +98,8 @@ TEST(TextScreenKeyLine, StaysThroughLineEndsOnTheTextArea) {
   screen.setCursor(24, 80, std::source_location::current());
   screen.writeText("xy");
   screen.lineEnd();
-  EXPECT_EQ(rowText(screen, 25), keyLine80);
-  EXPECT_EQ(rowText(screen, 23).substr(0, 2), "xy");
+  EXPECT_EQ(fullRowText(screen, 25), keyLine80);
+  EXPECT_EQ(fullRowText(screen, 23).substr(0, 2), "xy");
 }
 
 TEST(TextScreenKeyLine, TheEndOfRunSwitchBlanksTheLineOnlyWhenItIsOn) {
@@ -112,13 +107,13 @@ TEST(TextScreenKeyLine, TheEndOfRunSwitchBlanksTheLineOnlyWhenItIsOn) {
   screen.setCursor(25, 1, std::source_location::current());
   screen.writeText("kept");
   screen.keyLineOff();
-  EXPECT_EQ(rowText(screen, 25).substr(0, 4), "kept");
+  EXPECT_EQ(fullRowText(screen, 25).substr(0, 4), "kept");
 
   screen.toggleKeyLine();
   screen.setColours(2, 0, std::source_location::current());
   screen.keyLineOff();
   EXPECT_FALSE(screen.keyLineOn());
-  EXPECT_EQ(rowText(screen, 25), std::string(80, ' '));
+  EXPECT_EQ(fullRowText(screen, 25), std::string(80, ' '));
   expectRowAttribute(screen, 25, 2);
 }
 

@@ -4,46 +4,28 @@
 #include <string>
 #include <string_view>
 
+#include "console/ScreenTestSupport.h"
 #include "console/TextScreen.h"
+#include "support/ScreenText.h"
 
 namespace varko {
 namespace {
 
-std::string rowText(const TextScreen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= screen.columns(); ++column) {
-    text += static_cast<char>(screen.cell(row, column).character);
-  }
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+using test::geometryName;
+using test::rowText;
+using test::screenGeometries;
 
 void teletype(TextScreen& screen, std::string_view bytes) {
   for (char c : bytes) screen.teletype(static_cast<std::uint8_t>(c));
 }
 
 // Standard output on the console, as the reports of the ends use it.
-class TextScreenTeletype : public testing::TestWithParam<ScreenSize> {
+class TextScreenTeletype : public test::ScreenGeometryTest {
  protected:
-  TextScreenTeletype() : screen(GetParam()), W(screen.columns()), H(screen.rows()) {
-    for (int row = 1; row <= H; ++row) {
-      screen.placeCursor(row, 1);
-      screen.putGlyph(static_cast<std::uint8_t>('A' + row - 1));
-    }
-  }
-
-  TextScreen screen;
-  const int W;
-  const int H;
+  TextScreenTeletype() { markRows(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Geometries, TextScreenTeletype,
-                         testing::Values(ScreenSize{80, 25}, ScreenSize{80, 24},
-                                         ScreenSize{40, 25}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.columns) + "x" +
-                                  std::to_string(info.param.rows);
-                         });
+INSTANTIATE_TEST_SUITE_P(Geometries, TextScreenTeletype, screenGeometries(), geometryName);
 
 TEST_P(TextScreenTeletype, KeepsTheColoursOfTheCellsItWritesOn) {
   screen.setColours(14, 1, std::source_location::current());

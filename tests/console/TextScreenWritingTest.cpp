@@ -6,63 +6,26 @@
 #include <string>
 #include <vector>
 
+#include "console/ScreenTestSupport.h"
 #include "console/TextScreen.h"
+#include "support/ScreenText.h"
 
 namespace varko {
 namespace {
 
-std::string rowText(const TextScreen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= screen.columns(); ++column) {
-    text += static_cast<char>(screen.cell(row, column).character);
-  }
-  return text;
-}
+using test::blanks;
+using test::Cursor;
+using test::cursorOf;
+using test::fullRowText;
+using test::geometryName;
+using test::screenGeometries;
 
-std::string blanks(int count) {
-  return std::string(static_cast<std::size_t>(count), ' ');
-}
-
-struct Cursor {
-  int row;
-  int column;
-  friend bool operator==(const Cursor&, const Cursor&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Cursor& c) {
-    return out << c.row << "," << c.column;
-  }
-};
-
-Cursor cursorOf(const TextScreen& screen) {
-  return {screen.cursorRow(), screen.cursorColumn()};
-}
-
-// The writing rules are stated for W columns and H rows: each test runs on the standard screen,
-// on the common terminal size and on a 40-column screen.
-class TextScreenWriting : public testing::TestWithParam<ScreenSize> {
+class TextScreenWriting : public test::ScreenGeometryTest {
  protected:
-  TextScreenWriting() : screen(GetParam()), W(screen.columns()), H(screen.rows()) {}
-
-  // Row r starts with the letter 'A' + r - 1, so that scrolling shows where each row went.
-  void markRows() {
-    for (int row = 1; row <= H; ++row) {
-      screen.placeCursor(row, 1);
-      screen.putGlyph(static_cast<std::uint8_t>('A' + row - 1));
-    }
-  }
   char markOf(int row) const { return static_cast<char>(screen.cell(row, 1).character); }
-
-  TextScreen screen;
-  const int W;
-  const int H;
 };
 
-INSTANTIATE_TEST_SUITE_P(Geometries, TextScreenWriting,
-                         testing::Values(ScreenSize{80, 25}, ScreenSize{80, 24},
-                                         ScreenSize{40, 25}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.columns) + "x" +
-                                  std::to_string(info.param.rows);
-                         });
+INSTANTIATE_TEST_SUITE_P(Geometries, TextScreenWriting, screenGeometries(), geometryName);
 
 TEST_P(TextScreenWriting, TheLastColumnLeavesThePendingState) {
   struct FollowUp {
@@ -91,7 +54,7 @@ TEST_P(TextScreenWriting, TheLastColumnLeavesThePendingState) {
     ASSERT_EQ(cursorOf(s), (Cursor{1, W + 1}));
     followUp.act(s);
     EXPECT_EQ(cursorOf(s), followUp.after);
-    EXPECT_EQ(rowText(s, 1), std::string(static_cast<std::size_t>(W), '#'));
+    EXPECT_EQ(fullRowText(s, 1), std::string(static_cast<std::size_t>(W), '#'));
     EXPECT_EQ(s.cell(2, 1).character, followUp.atNextRowStart);
   }
 }
@@ -115,12 +78,12 @@ TEST_P(TextScreenWriting, ATextThatDoesNotFitTheRestOfTheRowStartsOnTheNext) {
     TextScreen s(GetParam());
     s.setCursor(1, start, std::source_location::current());
     s.writeText(std::string(static_cast<std::size_t>(c.length), 'x'));
-    EXPECT_EQ(rowText(s, c.first.row).substr(c.first.column - 1),
+    EXPECT_EQ(fullRowText(s, c.first.row).substr(c.first.column - 1),
               std::string(static_cast<std::size_t>(c.length), 'x') +
                   blanks(W - (c.first.column - 1) - c.length));
     EXPECT_EQ(cursorOf(s), c.after);
     if (c.first.row == 2) {
-      EXPECT_EQ(rowText(s, 1), blanks(W));
+      EXPECT_EQ(fullRowText(s, 1), blanks(W));
     }
   }
 }
@@ -130,10 +93,10 @@ TEST_P(TextScreenWriting, ATextLongerThanARowBeginsInColumnOneAndWrapsEveryRow) 
   const std::string text = std::string(static_cast<std::size_t>(W), 'a') +
                            std::string(static_cast<std::size_t>(W), 'b') + "ccc";
   screen.writeText(text);
-  EXPECT_EQ(rowText(screen, 1), blanks(W));
-  EXPECT_EQ(rowText(screen, 2), std::string(static_cast<std::size_t>(W), 'a'));
-  EXPECT_EQ(rowText(screen, 3), std::string(static_cast<std::size_t>(W), 'b'));
-  EXPECT_EQ(rowText(screen, 4), "ccc" + blanks(W - 3));
+  EXPECT_EQ(fullRowText(screen, 1), blanks(W));
+  EXPECT_EQ(fullRowText(screen, 2), std::string(static_cast<std::size_t>(W), 'a'));
+  EXPECT_EQ(fullRowText(screen, 3), std::string(static_cast<std::size_t>(W), 'b'));
+  EXPECT_EQ(fullRowText(screen, 4), "ccc" + blanks(W - 3));
   EXPECT_EQ(cursorOf(screen), (Cursor{4, 4}));
 }
 
@@ -169,7 +132,7 @@ TEST_P(TextScreenWriting, ALineEndScrollsTheTextAreaOnlyFromItsLastRowOrTheRowBe
       EXPECT_EQ(markOf(row), 'A' + row - 1 + (c.scrolls ? 1 : 0)) << "row " << row;
     }
     if (c.scrolls) {
-      EXPECT_EQ(rowText(screen, H - 1), blanks(W));
+      EXPECT_EQ(fullRowText(screen, H - 1), blanks(W));
       EXPECT_EQ(screen.cell(H - 1, W).attribute, 0x1E);
     } else {
       EXPECT_EQ(markOf(H - 1), 'A' + H - 2);
@@ -185,8 +148,8 @@ TEST_P(TextScreenWriting, WritingPastTheLastColumnOfTheLastRowContinuesInTheText
   screen.writeText(std::string(static_cast<std::size_t>(W), 'z'));
   EXPECT_EQ(cursorOf(screen), (Cursor{H, W + 1}));
   screen.putCharacter('!');
-  EXPECT_EQ(rowText(screen, H), std::string(static_cast<std::size_t>(W), 'z'));
-  EXPECT_EQ(rowText(screen, H - 1), "!" + blanks(W - 1));
+  EXPECT_EQ(fullRowText(screen, H), std::string(static_cast<std::size_t>(W), 'z'));
+  EXPECT_EQ(fullRowText(screen, H - 1), "!" + blanks(W - 1));
   EXPECT_EQ(markOf(1), 'B');
   EXPECT_EQ(cursorOf(screen), (Cursor{H - 1, 2}));
 }
@@ -198,7 +161,7 @@ TEST_P(TextScreenWriting, ScrollingKeepsTheCursorAndTheLastRow) {
   EXPECT_EQ(cursorOf(screen), (Cursor{3, 4}));
   EXPECT_EQ(markOf(1), 'B');
   EXPECT_EQ(markOf(H - 2), 'A' + H - 2);
-  EXPECT_EQ(rowText(screen, H - 1), blanks(W));
+  EXPECT_EQ(fullRowText(screen, H - 1), blanks(W));
   EXPECT_EQ(markOf(H), 'A' + H - 1);
 }
 

@@ -14,6 +14,7 @@
 #include "files/FileTable.h"
 #include "support/FakeClock.h"
 #include "support/FaultyFiles.h"
+#include "support/ScreenText.h"
 #include "support/ScriptedKeys.h"
 #include "support/StringOutput.h"
 #include "support/VirtualDisplay.h"
@@ -54,14 +55,7 @@ class WholeRun {
 
   const TextScreen& screen() const { return console.screen(); }
 
-  std::string row(int number) const {
-    std::string text;
-    for (int column = 1; column <= screen().columns(); ++column) {
-      text += static_cast<char>(screen().cell(number, column).character);
-    }
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+  std::string row(int number) const { return rowText(screen(), number); }
 
   // The last frame shown whose first row reads `rowOneText`.
   const RecordedFrame& frameWith(std::string_view rowOneText) const {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 
+#include "PtyRun.h"
 #include "VtScreen.h"
 
 namespace varko::e2e {
@@ -36,6 +39,30 @@ inline bool passwordScreenShown(const VtScreen& screen) {
 }
 inline bool closingScreenShown(const VtScreen& screen) {
   return screen.row(1) == closingLine1 && screen.row(2) == closingLine2;
+}
+
+// A failure naming the screen that did not come, with the terminal as it stands.
+inline ::testing::AssertionResult notShown(const PtyRun& run, std::string_view screen) {
+  return ::testing::AssertionFailure()
+         << "no " << screen << " (exit status " << run.exitCode().value_or(-1) << ")\n"
+         << run.screen().dump();
+}
+
+// Answers the mode and method questions: encrypting, with a password. The password prompt
+// follows.
+inline ::testing::AssertionResult answerEncryptingWithAPassword(PtyRun& run) {
+  if (!run.waitUntil(modeScreenShown)) return notShown(run, "mode screen");
+  run.type("e");
+  if (!run.waitUntil(methodScreenShown)) return notShown(run, "method screen");
+  run.type("p");
+  return ::testing::AssertionSuccess();
+}
+
+// Enters `name` at the file-name prompt, then answers both questions as above.
+inline ::testing::AssertionResult answerUpToThePassword(PtyRun& run, std::string_view name) {
+  if (!run.waitUntil(fileNameScreenShown)) return notShown(run, "file-name screen");
+  run.type(std::string(name) + "\r");
+  return answerEncryptingWithAPassword(run);
 }
 
 // A file's content with every byte value in it.

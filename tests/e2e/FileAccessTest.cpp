@@ -28,14 +28,7 @@ auto rowReads(int row, std::string text) {
 
 // From the file-name prompt through both questions to the accepted password.
 void answerTheDialogue(PtyRun& run, const std::string& name) {
-  ASSERT_TRUE(run.waitUntil(fileNameScreenShown))
-      << "exit status " << run.exitCode().value_or(-1) << "\n"
-      << run.screen().dump();
-  run.type(name + "\r");
-  ASSERT_TRUE(run.waitUntil(modeScreenShown)) << run.screen().dump();
-  run.type("e");
-  ASSERT_TRUE(run.waitUntil(methodScreenShown)) << run.screen().dump();
-  run.type("p");
+  ASSERT_TRUE(answerUpToThePassword(run, name));
   ASSERT_TRUE(run.waitUntil(passwordScreenShown)) << run.screen().dump();
   run.type(password + "\r");
 }

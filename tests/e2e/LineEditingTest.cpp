@@ -81,10 +81,7 @@ TEST(LineEditing, TerminalKeysEditTheNameAndThePassword) {
   EXPECT_TRUE(shows(run.screen(), 2, 14, "notes.Txt", lightBlue));
   run.type("\r");
 
-  ASSERT_TRUE(run.waitUntil(modeScreenShown)) << run.screen().dump();
-  run.type("e");
-  ASSERT_TRUE(run.waitUntil(methodScreenShown)) << run.screen().dump();
-  run.type("p");
+  ASSERT_TRUE(answerEncryptingWithAPassword(run));
   ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.text(2, 1, 21) == passwordPrompt; }))
       << run.screen().dump();
   run.type("äß\r");

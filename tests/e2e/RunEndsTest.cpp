@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <regex>
 #include <string>
@@ -24,12 +23,7 @@ TEST(RunEnds, CtrlCAtThePasswordPromptBreaksAfterAKey) {
   const std::string content = sampleContent();
   run.writeFile("NOTES.TXT", content);
   run.start();
-  ASSERT_TRUE(run.waitUntil(fileNameScreenShown)) << run.screen().dump();
-  run.type("notes\r");
-  ASSERT_TRUE(run.waitUntil(modeScreenShown)) << run.screen().dump();
-  run.type("e");
-  ASSERT_TRUE(run.waitUntil(methodScreenShown)) << run.screen().dump();
-  run.type("p");
+  ASSERT_TRUE(answerUpToThePassword(run, "notes"));
   ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.text(2, 1, 21) == passwordPrompt; }))
       << run.screen().dump();
   run.type("abc");
@@ -110,12 +104,7 @@ TEST(RunEnds, SigtermDuringTheTitleRestoresTheTerminal) {
   EXPECT_FALSE(run.screen().cursorVisible());
   EXPECT_TRUE(run.inRawMode());
 
-  run.sendSignal(SIGTERM);
-  ASSERT_TRUE(run.waitForExit(5s)) << run.screen().dump();
-  EXPECT_EQ(run.terminatingSignal(), SIGTERM);
-  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
-  EXPECT_TRUE(run.screen().cursorVisible());
-  EXPECT_EQ(run.screen().cursorShape(), CursorShape::Block);
+  ASSERT_NO_FATAL_FAILURE(expectSigtermRestoresTheTerminal(run));
 }
 
 }  // namespace

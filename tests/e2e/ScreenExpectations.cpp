@@ -1,5 +1,7 @@
 #include "ScreenExpectations.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <string>
 
@@ -104,6 +106,15 @@ std::string at(int row, int column) {
   if (sameSettings(before, after)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "terminal settings before: " << describe(before)
                                        << "\n                  after:  " << describe(after);
+}
+
+void expectSigtermRestoresTheTerminal(PtyRun& run) {
+  run.sendSignal(SIGTERM);
+  ASSERT_TRUE(run.waitForExit(5s)) << run.screen().dump();
+  EXPECT_EQ(run.terminatingSignal(), SIGTERM);
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+  EXPECT_TRUE(run.screen().cursorVisible());
+  EXPECT_EQ(run.screen().cursorShape(), CursorShape::Block);
 }
 
 }  // namespace varko::e2e

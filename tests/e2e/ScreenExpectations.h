@@ -36,4 +36,8 @@ struct Span {
 ::testing::AssertionResult cursorAt(const VtScreen& screen, int row, int column);
 ::testing::AssertionResult sameTerminalSettings(const termios& before, const termios& after);
 
+class PtyRun;
+// Sends SIGTERM: the run ends by it and leaves the terminal's settings and cursor as they were.
+void expectSigtermRestoresTheTerminal(PtyRun& run);
+
 }  // namespace varko::e2e

@@ -16,23 +16,13 @@ TEST(SignalEnds, SigtermAtThePasswordPromptRestoresTheTerminalAndLeavesTheFile) 
   const std::string content = sampleContent();
   run.writeFile("NOTES.TXT", content);
   run.start();
-  ASSERT_TRUE(run.waitUntil(fileNameScreenShown)) << run.screen().dump();
-  run.type("notes\r");
-  ASSERT_TRUE(run.waitUntil(modeScreenShown)) << run.screen().dump();
-  run.type("e");
-  ASSERT_TRUE(run.waitUntil(methodScreenShown)) << run.screen().dump();
-  run.type("p");
+  ASSERT_TRUE(answerUpToThePassword(run, "notes"));
   ASSERT_TRUE(run.waitUntil(passwordScreenShown)) << run.screen().dump();
   run.type("zqx");
   ASSERT_TRUE(run.keepsRunningFor(300ms));
   EXPECT_TRUE(run.inRawMode());
 
-  run.sendSignal(SIGTERM);
-  ASSERT_TRUE(run.waitForExit(5s)) << run.screen().dump();
-  EXPECT_EQ(run.terminatingSignal(), SIGTERM);
-  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
-  EXPECT_TRUE(run.screen().cursorVisible());
-  EXPECT_EQ(run.screen().cursorShape(), CursorShape::Block);
+  ASSERT_NO_FATAL_FAILURE(expectSigtermRestoresTheTerminal(run));
   EXPECT_EQ(run.received().find("zqx"), std::string::npos);
   EXPECT_EQ(run.readFile("NOTES.TXT"), content);
   EXPECT_EQ(run.fileNames(), std::vector<std::string>{"NOTES.TXT"});

@@ -61,6 +61,10 @@ class PseudoTerminal {
   int slave_ = -1;
 };
 
+// A Terminal has the Alt key send Esc while it holds the terminal, and stops that last.
+inline const std::string altSendsEscape = "\x1b[?1036h";
+inline const std::string altSendsEscapeOff = "\x1b[?1036l";
+
 inline bool sameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&

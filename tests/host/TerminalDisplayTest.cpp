@@ -11,11 +11,8 @@
 namespace varko::host {
 namespace {
 
-using test::PseudoTerminal;
-using test::sameSettings;
+using namespace test;
 
-const std::string altSendsEscape = "\x1b[?1036h";
-const std::string altSendsEscapeOff = "\x1b[?1036l";
 const std::string fullRedraw = "\x1b[?2026h\x1b[?25l\x1b[0;";
 
 struct Screen {

@@ -11,11 +11,7 @@
 namespace varko::host {
 namespace {
 
-using test::PseudoTerminal;
-using test::sameSettings;
-
-const std::string altSendsEscape = "\x1b[?1036h";
-const std::string altSendsEscapeOff = "\x1b[?1036l";
+using namespace test;
 
 TEST(TerminalTest, RawModeForTheRunAndTheSettingsGivenBackExactly) {
   const PseudoTerminal pty;

@@ -54,10 +54,10 @@ TEST_P(LineEditorWipe, LeavesNoPartOfTheLineBehind) {
   auto* editor = new (storage) LineEditor(output);
   for (std::size_t i = 0; i < password.size(); ++i) {
     const bool moreComing = i + 1 >= typing.gatheredFrom;
-    editor->act({EditorKey::Kind::Character, static_cast<std::uint8_t>(password[i])}, moreComing);
+    editor->act(typed(static_cast<std::uint8_t>(password[i])), moreComing);
   }
   for (int i = 0; i < typing.backspaces; ++i) {
-    editor->act({EditorKey::Kind::Command, 0, EditCommand::Backspace}, false);
+    editor->act(command(EditCommand::Backspace), false);
   }
   // The probe sees the line while the editor holds it.
   ASSERT_TRUE(holdsPartOf(password, bytes));

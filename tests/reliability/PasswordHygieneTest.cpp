@@ -1,11 +1,14 @@
 // The password never leaves the program: not on standard output or standard error, not on
 // the terminal, not in an error report, and not in any file of the folder.
 #include <gtest/gtest.h>
+#include <termios.h>
 
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "PtyTranscript.h"
+#include "PtyRun.h"
 #include "QuickRun.h"
 #include "ReferenceKeystream.h"
 #include "ScratchDirectory.h"
@@ -60,6 +63,15 @@ std::string fileAfter(std::string_view acceptedPassword) {
   return acceptedPassword.empty() ? content : transformedUnder(acceptedPassword);
 }
 
+const std::string dataFileName = "notes.txt";
+
+// The folder of a run holds the data file alone, as the run left it.
+void expectOnlyTheDataFile(const std::vector<std::string>& names, const std::string& data,
+                           std::string_view accepted) {
+  EXPECT_EQ(names, std::vector<std::string>{dataFileName});
+  EXPECT_EQ(data, fileAfter(accepted));
+}
+
 // A scratch folder holding only the data file, and the files for the redirected handles
 // outside it.
 class Folder {
@@ -69,12 +81,11 @@ class Folder {
     writeFile(dataFile(), content);
   }
   const std::filesystem::path& drive() const { return drive_; }
-  std::filesystem::path dataFile() const { return drive_ / "notes.txt"; }
+  std::filesystem::path dataFile() const { return drive_ / dataFileName; }
   OutputFiles outputs() const { return {scratch_.path() / "stdout", scratch_.path() / "stderr"}; }
 
   void expectOnlyTheDataFile(std::string_view accepted) const {
-    EXPECT_EQ(namesIn(drive_), std::vector<std::string>{"notes.txt"});
-    EXPECT_EQ(readFile(dataFile()), fileAfter(accepted));
+    reliability::expectOnlyTheDataFile(namesIn(drive_), readFile(dataFile()), accepted);
   }
 
  private:
@@ -153,6 +164,59 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- A terminal ---
 
+using e2e::PtyRun;
+using e2e::VtScreen;
+using namespace std::chrono_literals;
+
+// The characters of `bytes` with every control sequence and control code taken out and
+// `separator` in its place. Frames skip unchanged cells by moving the cursor, so with a blank
+// as the separator the texts of a screen read as they are shown.
+std::string withoutControls(std::string_view bytes, std::string_view separator) {
+  constexpr char escape = '\x1b';
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == escape && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      // Parameters and intermediates up to the final byte.
+      i += 2;
+      while (i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7E)) ++i;
+      ++i;
+    } else if (byte == escape) {
+      i += 2;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      ++i;
+    } else {
+      text += bytes[i++];
+      continue;
+    }
+    text += separator;
+  }
+  return text;
+}
+
+// varko_quick on a pseudo-terminal, in a folder that holds only the data file.
+class QuickTerminal : public PtyRun {
+ public:
+  explicit QuickTerminal(e2e::RunOptions options = {}) : PtyRun(std::move(options)) {
+    writeFile(dataFileName, content);
+    start();
+  }
+
+  // Whether the terminal echoes what is typed, as a terminal in its ordinary settings does.
+  bool echoes() const { return (settingsNow().c_lflag & ECHO) != 0; }
+  // Follows the terminal's output until `text` is shown on it (see withoutControls).
+  bool waitFor(std::string_view text) {
+    return waitUntil(
+        [&](const VtScreen&) {
+          return withoutControls(received(), " ").find(text) != std::string::npos;
+        },
+        10s);
+  }
+  void expectOnlyTheDataFile(std::string_view accepted) const {
+    reliability::expectOnlyTheDataFile(fileNames(), readFile(dataFileName), accepted);
+  }
+};
+
 // Keys typed once a text has appeared. The program then has time to show what they did, so
 // that a password that was shown would be seen.
 struct Step {
@@ -181,25 +245,22 @@ class TerminalRun : public ::testing::TestWithParam<TerminalCase> {};
 
 // Neither the bytes written to the terminal nor the characters they show, read with the
 // control sequences between them taken out, hold a part of a typed password.
-void expectNoLeakOnTerminal(const PtyTranscript& terminal) {
-  expectNoLeak(terminal.output(), "the bytes written to the terminal");
-  expectNoLeak(withoutControls(terminal.output(), ""), "the characters shown on the terminal");
+void expectNoLeakOnTerminal(const PtyRun& terminal) {
+  expectNoLeak(terminal.received(), "the bytes written to the terminal");
+  expectNoLeak(withoutControls(terminal.received(), ""), "the characters shown on the terminal");
 }
 
 TEST_P(TerminalRun, TerminalShowsNoPartOfThePassword) {
   const TerminalCase& run = GetParam();
-  Folder folder;
-  const std::filesystem::path standardOutput = folder.outputs().standardOutput;
-  PtyOptions options;
-  if (run.outputToFile) options.standardOutput = standardOutput;
-  PtyTranscript terminal(folder.drive(), options);
+  QuickTerminal terminal({.standardOutputToFile = run.outputToFile});
   // A redirected standard output takes the texts, and the terminal shows the line typed.
   auto shown = [&] {
-    const std::string onTerminal = withoutControls(terminal.output(), " ");
-    return run.outputToFile ? readFile(standardOutput) + '\n' + onTerminal : onTerminal;
+    const std::string onTerminal = withoutControls(terminal.received(), " ");
+    return run.outputToFile ? terminal.standardOutput() + '\n' + onTerminal : onTerminal;
   };
   auto appears = [&](std::string_view text) {
-    return terminal.waitUntil([&] { return shown().find(text) != std::string::npos; });
+    return terminal.waitUntil(
+        [&](const VtScreen&) { return shown().find(text) != std::string::npos; }, 10s);
   };
 
   ASSERT_TRUE(appears("Filename : ")) << shown();
@@ -214,16 +275,16 @@ TEST_P(TerminalRun, TerminalShowsNoPartOfThePassword) {
     for (const Step& step : *steps) {
       ASSERT_TRUE(appears(step.awaited)) << shown();
       terminal.type(step.typed);
-      terminal.follow(100ms);
+      terminal.keepsRunningFor(100ms);
     }
   }
-  ASSERT_TRUE(terminal.waitForExit()) << shown();
+  ASSERT_TRUE(terminal.waitForExit(10s)) << shown();
 
   EXPECT_EQ(terminal.exitCode(), run.exitCode);
   EXPECT_NE(shown().find(run.shown), std::string::npos) << shown();
   expectNoLeakOnTerminal(terminal);
-  if (run.outputToFile) expectNoLeak(readFile(standardOutput), "standard output");
-  folder.expectOnlyTheDataFile(run.accepted);
+  if (run.outputToFile) expectNoLeak(terminal.standardOutput(), "standard output");
+  terminal.expectOnlyTheDataFile(run.accepted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,15 +324,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalReport, InputEndingInThePasswordShowsNoPartOfIt) {
-  Folder folder;
-  PtyOptions options;
-  options.keys = "notes\rEP" + typed;
-  PtyTranscript terminal(folder.drive(), options);
-  ASSERT_TRUE(terminal.waitForExit()) << terminal.output();
+  QuickTerminal terminal({.standardInputFile = "notes\rEP" + typed});
+  ASSERT_TRUE(terminal.waitForExit(10s)) << terminal.received();
   EXPECT_EQ(terminal.exitCode(), 1);
-  EXPECT_TRUE(terminal.waitFor("Input past end of file")) << terminal.output();
+  EXPECT_TRUE(terminal.waitFor("Input past end of file")) << terminal.received();
   expectNoLeakOnTerminal(terminal);
-  folder.expectOnlyTheDataFile("");
+  terminal.expectOnlyTheDataFile("");
 }
 
 }  // namespace
