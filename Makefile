@@ -7,30 +7,33 @@ RUN_DIR ?= .
 # `make fuzz` runs every fuzz target this many seconds (all at once).
 FUZZ_SECONDS ?= 300
 
-.PHONY: all run test bench fuzz install deps configure clean
+.PHONY: all run test bench fuzz install configure clean
 
 all: configure
 	cmake --build $(BUILD) --target varko
 
+# Configured anew each time (quick when nothing changed), so that packages installed since the
+# last time are found.
 configure:
-	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@bash scripts/ensure-packages build
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
 run: all
 	cd "$(RUN_DIR)" && exec "$(CURDIR)/$(BUILD)/varko"
 
-deps:
-	@bash scripts/ensure-test-deps
-
-test: deps configure
+test:
+	@bash scripts/ensure-packages test
+	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD)
-	ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc) --timeout 600
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $$(nproc) --timeout 600
 	bash scripts/run-fuzz --seconds 10 --runs 1000000
 
 bench: configure
 	cmake --build $(BUILD) --target varko_bench
 	$(BUILD)/bench/varko_bench
 
-fuzz: deps
+fuzz:
+	@bash scripts/ensure-packages test
 	bash scripts/run-fuzz --seconds $(FUZZ_SECONDS)
 
 install: all

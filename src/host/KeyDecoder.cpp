@@ -243,7 +243,8 @@ void KeyDecoder::ground(std::uint8_t byte) {
 }
 
 // The byte after an Esc: a sequence introducer, another Esc (the first was a lone Esc), or
-// the key that was pressed with Alt. Alt with the space bar still types the blank.
+// the key that was pressed with Alt. Alt with the space bar still types the blank, unless the
+// terminal's erase character is the blank: then it is Alt-Backspace.
 void KeyDecoder::escape(std::uint8_t byte) {
   if (byte == '[' || byte == 'O') {
     startSequence(byte == 'O');
@@ -251,12 +252,14 @@ void KeyDecoder::escape(std::uint8_t byte) {
     emit({esc, 0});
   } else if (byte >= 0x80) {
     startUtf8(byte, true);
-  } else if (byte == space) {
-    state_ = State::Ground;
-    emit({space, 0});
   } else {
     state_ = State::Ground;
-    emitScan(altScanOf(characterKey(byte)));
+    const KeyPress key = characterKey(byte);
+    if (key == KeyPress{space, 0}) {
+      emit(key);
+    } else {
+      emitScan(altScanOf(key));
+    }
   }
 }
 

@@ -233,6 +233,11 @@ TEST(KeyDecoderTest, BackspaceFollowsTheEraseCharacter) {
                        {{"\x1b\b"}, {sc(scan::AltBackspace)}},
                        {{"\x1b\x7f"}, {}},
                    });
+  // A terminal whose erase character is the blank: the space bar is Backspace, with Alt too.
+  expectDecodes(' ', {
+                         {{" "}, {ch(8)}},
+                         {{"\x1b "}, {sc(scan::AltBackspace)}},
+                     });
 }
 
 TEST(KeyDecoderTest, Utf8IsMappedToCodePage437) {
