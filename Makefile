@@ -26,7 +26,7 @@ test:
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD)
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $$(nproc) --timeout 600
-	bash scripts/run-fuzz --seconds 10 --runs 1000000
+	bash scripts/run-fuzz --seconds 10 --runs 1000000 --seed 1
 
 bench: configure
 	cmake --build $(BUILD) --target varko_bench
