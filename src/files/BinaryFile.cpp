@@ -22,10 +22,6 @@ constexpr int dataFileNumber = 1;
 constexpr std::array<Drive, 1> hostDrives = {{{'C', ""}}};
 constexpr DriveLayout hostDriveLayout{'C', hostDrives};
 
-[[noreturn]] void raise(int error, std::source_location where) {
-  throw RunError(error, where);
-}
-
 // The host offset of a position, checked so that a transfer of `size` bytes from it stays
 // within the positions that can be counted.
 std::optional<std::int64_t> offsetOf(std::int64_t position, std::size_t size) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "errors/RunError.h"
+
 namespace varko {
 namespace {
 
@@ -36,6 +38,10 @@ std::optional<int> hardwareError(FileCause cause) {
 int transferError(FileCause cause, bool characterDevice) {
   if (const auto error = hardwareError(cause)) return *error;
   return characterDevice ? fileError::deviceIoError : fileError::pathFileAccessError;
+}
+
+void raise(int error, std::source_location where) {
+  throw RunError(error, where);
 }
 
 }  // namespace varko

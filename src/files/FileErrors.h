@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <source_location>
 
 #include "files/HostFiles.h"
 
@@ -28,5 +29,8 @@ std::optional<int> hardwareError(FileCause cause);
 
 // The error of a refused read, write or close.
 int transferError(FileCause cause, bool characterDevice);
+
+// Ends the file operation called at `where` with the error.
+[[noreturn]] void raise(int error, std::source_location where);
 
 }  // namespace varko

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "errors/RunError.h"
 #include "files/FileErrors.h"
 #include "files/HostPath.h"
 
@@ -16,10 +15,6 @@ constexpr std::array<FileAccess, 3> accessesInTurn = {FileAccess::ReadWrite, Fil
 bool isAccessRefusal(FileCause cause) {
   return cause == FileCause::LackOfAccess || cause == FileCause::SharingViolation ||
          cause == FileCause::LockViolation;
-}
-
-[[noreturn]] void raise(int error, std::source_location where) {
-  throw RunError(error, where);
 }
 
 int creationError(FileCause cause) {
