@@ -4,6 +4,10 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # `make run` starts the program in this folder; RUN_DIR=/some/folder starts it there.
 RUN_DIR ?= .
 
+# dd's conv= flags for the bench's file on the temporary folder's file system; with a program
+# that syncs a disk file before closing it, compare against notrunc,fdatasync.
+BENCH_DISK_DD_CONV ?= notrunc
+
 # `make fuzz` runs every fuzz target this many seconds (all at once).
 FUZZ_SECONDS ?= 300
 
@@ -28,9 +32,13 @@ test:
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $$(nproc) --timeout 600
 	bash scripts/run-fuzz --seconds 10 --runs 1000000 --seed 1
 
-bench: configure
-	cmake --build $(BUILD) --target varko_bench
+# The whole-process bench runs varko_quick, which is built with the tests' packages.
+bench:
+	@bash scripts/ensure-packages test
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) --target varko_bench varko_process_bench
 	$(BUILD)/bench/varko_bench
+	$(BUILD)/bench/varko_process_bench --disk-dd-conv $(BENCH_DISK_DD_CONV)
 
 fuzz:
 	@bash scripts/ensure-packages test
