@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "base/AlignedBuffer.h"
 #include "cipher/KeyBytes.h"
 #include "cipher/Keystream.h"
 #include "cipher/PasswordTransform.h"
@@ -115,11 +115,11 @@ void prepare(const BenchFile& file) {
 }
 
 double plainPass(const BenchFile& file) {
-  const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(blockSize);
+  const varko::AlignedBuffer block(blockSize);
   const auto start = Clock::now();
   for (std::int64_t offset = 0; offset < fileSize; offset += blockSize) {
-    readAt(file.fd(), block.get(), blockSize, offset);
-    writeAt(file.fd(), block.get(), blockSize, offset);
+    readAt(file.fd(), block.data(), blockSize, offset);
+    writeAt(file.fd(), block.data(), blockSize, offset);
   }
   return secondsSince(start);
 }

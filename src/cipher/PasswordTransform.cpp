@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <memory>
 #include <span>
 
+#include "base/AlignedBuffer.h"
 #include "cipher/KeyBytes.h"
 #include "cipher/Keystream.h"
 #include "files/BinaryFile.h"
@@ -37,14 +37,13 @@ void transformFile(BinaryFile& file, KeyNumber key) {
   const std::int64_t length = file.length();
 
   KeyBytes keyBytes(generator, length);
-  const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(
-      static_cast<std::size_t>(std::min<std::int64_t>(length, blockSize)));
+  const AlignedBuffer block(static_cast<std::size_t>(std::min<std::int64_t>(length, blockSize)));
   // Each block is written back before the next is read, and a failing read still writes the
   // bytes before the failing position: an error leaves every earlier byte new and every later
   // byte old, as a byte-wise transform would.
   for (std::int64_t offset = 0; offset < length; offset += blockSize) {
     const auto size = static_cast<std::size_t>(std::min<std::int64_t>(length - offset, blockSize));
-    const std::span<std::uint8_t> bytes(block.get(), size);
+    const auto bytes = block.bytes().first(size);
     const BlockRead read = file.readBlock(offset + 1, bytes);
     const auto done = bytes.first(read.count);
     keyBytes.xorInto(offset, done);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/AlignedBuffer.h"
 #include "cipher/Keystream.h"
 #include "cipher/PasswordTransform.h"
 #include "files/BinaryFile.h"
@@ -169,7 +170,8 @@ TEST_F(TransformFile, FailureLeavesTheFileSplitAtTheFailingPosition) {
   }
 }
 
-// A file of zeros too large to hold, whose writes are only counted and sampled.
+// A file of zeros too large to hold, whose writes are only counted and sampled, and whose
+// transfers are checked for buffers on a page boundary.
 class LargeZeroFile : public HostFiles {
  public:
   LargeZeroFile(std::int64_t length, std::vector<std::int64_t> sampledOffsets) : length_(length) {
@@ -181,6 +183,7 @@ class LargeZeroFile : public HostFiles {
   std::optional<FileCause> close(HostHandle) override { return std::nullopt; }
   HostResult<std::size_t> read(HostHandle, std::int64_t offset,
                                std::span<std::uint8_t> into) override {
+    countTransfer(into.data());
     if (offset >= length_) return {0, {}};
     const auto count =
         static_cast<std::size_t>(std::min<std::int64_t>(length_ - offset, into.size()));
@@ -189,6 +192,7 @@ class LargeZeroFile : public HostFiles {
   }
   HostResult<std::size_t> write(HostHandle, std::int64_t offset,
                                 std::span<const std::uint8_t> bytes) override {
+    countTransfer(bytes.data());
     if (offset != writtenUpTo) return {0, FileCause::Other};  // only straight through
     const auto end = offset + static_cast<std::int64_t>(bytes.size());
     for (auto sample = samples.lower_bound(offset); sample != samples.end() && sample->first < end;
@@ -207,8 +211,17 @@ class LargeZeroFile : public HostFiles {
 
   std::int64_t writtenUpTo = 0;
   std::map<std::int64_t, std::optional<std::uint8_t>> samples;
+  int transfers = 0;
+  int unalignedTransfers = 0;
 
  private:
+  void countTransfer(const std::uint8_t* buffer) {
+    ++transfers;
+    if (reinterpret_cast<std::uintptr_t>(buffer) % AlignedBuffer::alignment != 0) {
+      ++unalignedTransfers;
+    }
+  }
+
   std::int64_t length_;
 };
 
@@ -228,6 +241,20 @@ TEST(TransformLargeFile, EveryPositionPastTwoGibibytesIsWritten) {
     ASSERT_TRUE(host.samples[offset].has_value()) << offset;
     EXPECT_EQ(*host.samples[offset], static_cast<std::uint8_t>(key[offset % period])) << offset;
   }
+}
+
+// The kernel's copies into and out of a buffer that begins a few bytes past a page boundary run
+// several times slower: every block goes through a buffer on a page boundary.
+TEST(TransformBlocks, EveryTransferUsesAPageAlignedBuffer) {
+  const std::int64_t length = 3 * block + 5;
+  LargeZeroFile host(length, {});
+  FileTable table{host};
+  BinaryFile file = BinaryFile::open(table, "DATA.BIN");
+  transformFile(file, keyNumberOf("aligned"));
+
+  EXPECT_EQ(host.writtenUpTo, length);
+  EXPECT_EQ(host.transfers, 8);  // a read and a write per block
+  EXPECT_EQ(host.unalignedTransfers, 0);
 }
 
 }  // namespace
