@@ -220,7 +220,7 @@ bool verdict(const std::string& what, const std::optional<double> value, double 
     return true;
   }
   const bool met = *value <= most;
-  std::printf("  %-48s %6.2f (at most %.2f) %s\n", what.c_str(), *value, most,
+  std::printf("  %-48s %6.3f (at most %.2f) %s\n", what.c_str(), *value, most,
               met ? "met" : "MISSED");
   return met;
 }
