@@ -13,8 +13,9 @@ using KeyNumber = float;
 
 KeyNumber keyNumberOf(std::string_view password);
 
-// The transform reads and writes the file in blocks of this many bytes.
-inline constexpr std::size_t transformBlockSize = std::size_t{1} << 20;
+// The transform reads and writes the file in blocks of this many bytes: small enough that the
+// block and the key bytes stay in a core's own cache between the read, the xor and the write.
+inline constexpr std::size_t transformBlockSize = std::size_t{256} << 10;
 
 // Replaces every byte of the file by itself xor the next key byte, then closes the file.
 void transformFile(BinaryFile& file, KeyNumber key);
