@@ -36,12 +36,15 @@ constexpr std::int64_t gibibyte = std::int64_t{1} << 30;
 constexpr std::string_view defaultDiskDdConv = "notrunc";
 constexpr std::string_view tmpfsDdConv = "notrunc";
 
-// Each size's number of measured pairs, after one pair that is not counted.
+// Each size's number of measured pairs, after one pair that is not counted. On disk every run
+// is followed by writing the file out, which takes longer than the run: fewer pairs there.
 struct SizeRounds {
   std::int64_t size;
-  int pairs;
+  int tmpfsPairs;
+  int diskPairs;
 };
-constexpr SizeRounds sizeRounds[] = {{64 * mebibyte, 11}, {gibibyte, 9}, {4 * gibibyte, 5}};
+constexpr SizeRounds sizeRounds[] = {
+    {64 * mebibyte, 15, 11}, {gibibyte, 15, 9}, {4 * gibibyte, 9, 5}};
 
 // Room left beside the file, on its file system and in memory (the file stays in the page
 // cache, or is memory itself on a tmpfs).
@@ -199,7 +202,8 @@ std::vector<Measured> measurePlace(const Settings& settings, const Place& place)
                   sizeText(rounds.size + static_cast<std::int64_t>(roomToSpare)).c_str());
       continue;
     }
-    results.push_back(bench.measure(rounds.size, rounds.pairs));
+    results.push_back(
+        bench.measure(rounds.size, place.tmpfs ? rounds.tmpfsPairs : rounds.diskPairs));
     printRow(results.back());
     std::fflush(stdout);
   }
