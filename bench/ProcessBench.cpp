@@ -7,9 +7,10 @@
 //   varko_process_bench [--quick PATH] [--disk-dd-conv CONV]
 //
 // --disk-dd-conv gives dd's conv= flags on the temporary folder's file system (on a tmpfs it
-// is always notrunc): notrunc,fdatasync compares against dd writing the file out, as the
-// program does when it syncs a disk file before closing it.
+// is always notrunc): with notrunc,fdatasync dd writes the file out before it ends, the
+// fair comparison for a program that syncs a disk file before closing it.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
