@@ -25,6 +25,7 @@ test:
 	@bash scripts/ensure-packages test
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD)
+	bash scripts/check-layers
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $$(nproc) --timeout 600
 	bash scripts/run-fuzz --seconds 10 --runs 1000000 --seed 1
 

@@ -5,10 +5,10 @@
 
 #include "cipher/PasswordTransform.h"
 #include "console/Console.h"
-#include "console/TextOperations.h"
-#include "console/Wipe.h"
+#include "base/TextOperations.h"
+#include "base/Wipe.h"
 #include "dialogue/Title.h"
-#include "errors/Termination.h"
+#include "dialogue/Termination.h"
 #include "files/BinaryFile.h"
 
 namespace varko {
