@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "console/TextScreen.h"
 #include "seams/Display.h"
 #include "seams/KeyInput.h"
 #include "seams/OutputStream.h"
 #include "seams/Redirection.h"
-#include "console/TextScreen.h"
 
 namespace varko {
 

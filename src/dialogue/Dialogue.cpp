@@ -3,12 +3,12 @@
 #include <span>
 #include <string_view>
 
-#include "cipher/PasswordTransform.h"
-#include "console/Console.h"
 #include "base/TextOperations.h"
 #include "base/Wipe.h"
-#include "dialogue/Title.h"
+#include "cipher/PasswordTransform.h"
+#include "console/Console.h"
 #include "dialogue/Termination.h"
+#include "dialogue/Title.h"
 #include "files/BinaryFile.h"
 
 namespace varko {

@@ -49,8 +49,9 @@ constexpr std::array<std::pair<ErrorNumber, std::string_view>, 36> messages = {{
 }  // namespace
 
 std::string_view messageOf(int number) {
-  const auto* found = std::find_if(messages.begin(), messages.end(),
-                                   [number](const auto& entry) { return static_cast<int>(entry.first) == number; });
+  const auto* found = std::find_if(messages.begin(), messages.end(), [number](const auto& entry) {
+    return static_cast<int>(entry.first) == number;
+  });
   return found == messages.end() ? std::string_view("Unprintable error") : found->second;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+
 #include "base/TextOperations.h"
 
 namespace varko {

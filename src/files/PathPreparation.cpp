@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <optional>
 #include <vector>
+
 #include "base/TextOperations.h"
 
 namespace varko {
 namespace {
-
 
 constexpr std::string_view refusedCharacters = "\"+,:;<=>[]|";
 constexpr std::size_t nameLimit = 8;

@@ -63,7 +63,8 @@ class RefusedCharacter : public ::testing::TestWithParam<char> {};
 
 TEST_P(RefusedCharacter, RefusesTheName) {
   EXPECT_EQ(prepared(std::string("NO") + GetParam() + "TE.TXT").error, ErrorNumber::BadFileName);
-  EXPECT_EQ(prepared(std::string("DIR") + GetParam() + "\\NOTE.TXT").error, ErrorNumber::BadFileName);
+  EXPECT_EQ(prepared(std::string("DIR") + GetParam() + "\\NOTE.TXT").error,
+            ErrorNumber::BadFileName);
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, RefusedCharacter,

@@ -12,9 +12,9 @@
 #include <system_error>
 #include <vector>
 
-#include "host/terminal/Cp437.h"
-#include "host/system/Terminal.h"
 #include "base/TextOperations.h"
+#include "host/system/Terminal.h"
+#include "host/terminal/Cp437.h"
 
 namespace varko::host {
 namespace {

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include "host/system/FdOutputStream.h"
-#include "host/terminal/MemoryDisplay.h"
 #include "host/system/SteadyClock.h"
 #include "host/system/StreamKeyInput.h"
 #include "host/system/TerminalDisplay.h"
 #include "host/system/TerminalKeyboard.h"
+#include "host/terminal/MemoryDisplay.h"
 
 namespace varko::host {
 namespace {

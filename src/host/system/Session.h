@@ -3,12 +3,12 @@
 #include <memory>
 #include <optional>
 
+#include "host/system/Terminal.h"
+#include "seams/Clock.h"
 #include "seams/Display.h"
 #include "seams/KeyInput.h"
 #include "seams/OutputStream.h"
 #include "seams/Redirection.h"
-#include "seams/Clock.h"
-#include "host/system/Terminal.h"
 
 namespace varko::host {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "seams/Clock.h"
 #include "host/system/Terminal.h"
+#include "seams/Clock.h"
 
 namespace varko::host {
 

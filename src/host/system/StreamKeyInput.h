@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "seams/KeyInput.h"
 #include "host/system/Terminal.h"
+#include "seams/KeyInput.h"
 
 namespace varko::host {
 

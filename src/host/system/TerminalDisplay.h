@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "seams/Display.h"
-#include "host/terminal/FrameRenderer.h"
 #include "host/system/Terminal.h"
+#include "host/terminal/FrameRenderer.h"
+#include "seams/Display.h"
 
 namespace varko::host {
 

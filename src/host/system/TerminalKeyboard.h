@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "seams/KeyInput.h"
-#include "host/terminal/KeyDecoder.h"
 #include "host/system/Terminal.h"
+#include "host/terminal/KeyDecoder.h"
+#include "seams/KeyInput.h"
 
 namespace varko::host {
 

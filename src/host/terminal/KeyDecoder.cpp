@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "host/terminal/Cp437.h"
 #include "base/TextOperations.h"
+#include "host/terminal/Cp437.h"
 
 namespace varko::host {
 namespace {
