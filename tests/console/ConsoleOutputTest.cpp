@@ -93,6 +93,8 @@ TEST(ConsoleOutputRedirected, TheFitRuleCountsColumnsOnTheStream) {
       {"", std::string(100, 'w'), std::string(100, 'w')},
       {"ab\r", std::string(80, 'w'), "ab\r\n" + std::string(80, 'w')},
       {"ab\n", std::string(80, 'w'), "ab\r\n" + std::string(80, 'w')},
+      // The column after a line end is 1 again, so the 80th column takes one more character.
+      {"ab\r" + std::string(79, '.'), "xx", "ab\r\n" + std::string(79, '.') + "\r\nxx"},
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(c.before + "|" + c.text);
