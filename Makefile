@@ -1,8 +1,10 @@
 # The README's commands. CMake with Ninja does the building; this file only drives it.
 BUILD ?= build
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# `make run` starts the program in this folder; RUN_DIR=/some/folder starts it there.
-RUN_DIR ?= .
+# `make run` starts the program in a demo folder of the build tree, which holds a sample
+# NOTES.TXT; RUN_DIR=/some/folder starts it there instead.
+RUN_DIR ?=
+DEMO_DIR = $(BUILD)/demo
 
 # `make fuzz` runs every fuzz target this many seconds (all at once).
 FUZZ_SECONDS ?= 300
@@ -19,7 +21,8 @@ configure:
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
 run: all
-	cd "$(RUN_DIR)" && exec "$(CURDIR)/$(BUILD)/varko"
+	@if [ -z "$(RUN_DIR)" ]; then bash scripts/prepare-demo "$(DEMO_DIR)"; fi
+	@cd "$(or $(RUN_DIR),$(DEMO_DIR))" && exec "$(abspath $(BUILD))/varko"
 
 test:
 	@bash scripts/ensure-packages test
