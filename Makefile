@@ -1,8 +1,10 @@
 # The README's commands. CMake with Ninja does the building; this file only drives it.
 BUILD ?= build
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# `make run` starts the program in this folder; RUN_DIR=/some/folder starts it there.
-RUN_DIR ?= .
+# `make run` starts the program in a demo folder of the build tree, which holds a sample
+# NOTES.TXT; RUN_DIR=/some/folder starts it there instead.
+RUN_DIR ?=
+DEMO_DIR = $(BUILD)/demo
 
 # dd's conv= flags for the bench's file on the temporary folder's file system; with a program
 # that syncs a disk file before closing it, compare against notrunc,fdatasync.
@@ -23,12 +25,14 @@ configure:
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
 run: all
-	cd "$(RUN_DIR)" && exec "$(CURDIR)/$(BUILD)/varko"
+	@if [ -z "$(RUN_DIR)" ]; then bash scripts/prepare-demo "$(DEMO_DIR)"; fi
+	@cd "$(or $(RUN_DIR),$(DEMO_DIR))" && exec "$(abspath $(BUILD))/varko"
 
 test:
 	@bash scripts/ensure-packages test
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD)
+	bash scripts/check-layers
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $$(nproc) --timeout 600
 	bash scripts/run-fuzz --seconds 10 --runs 1000000 --seed 1
 

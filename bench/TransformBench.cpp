@@ -22,7 +22,7 @@
 #include "cipher/PasswordTransform.h"
 #include "files/BinaryFile.h"
 #include "files/FileTable.h"
-#include "host/PosixFiles.h"
+#include "host/system/PosixFiles.h"
 
 namespace {
 

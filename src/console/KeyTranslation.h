@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/KeyPress.h"
+#include "seams/KeyPress.h"
 
 namespace varko {
 

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "console/Console.h"
+#include "console/TextScreen.h"
 
 namespace varko {
 
-LineEcho::LineEcho(Console& console, bool shown)
-    : console_(console), screen_(console.screen()), shown_(shown) {
+LineEcho::LineEcho(TextScreen& screen, bool shown) : screen_(screen), shown_(shown) {
   if (!shown_) return;
   const int lastTextRow = screen_.rows() - 1;
   if (screen_.cursorColumn() > screen_.columns()) {
@@ -93,7 +92,7 @@ void LineEcho::bell() {
 }
 
 void LineEcho::toggleKeyLine() {
-  console_.toggleKeyLine();
+  screen_.toggleKeyLine();
 }
 
 }  // namespace varko

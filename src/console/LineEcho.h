@@ -7,7 +7,6 @@
 
 namespace varko {
 
-class Console;
 class TextScreen;
 
 // The line editor's effects on the console. A shown line is echoed on the screen from where
@@ -16,7 +15,7 @@ class TextScreen;
 // bell and the key line act.
 class LineEcho : public LineOutput {
  public:
-  LineEcho(Console& console, bool shown);
+  LineEcho(TextScreen& screen, bool shown);
 
   void changed(std::string_view text, std::size_t from, std::size_t oldLength,
                std::size_t cursor) override;
@@ -39,7 +38,6 @@ class LineEcho : public LineOutput {
   void textAreaScrolled(int rows);
   void showCursorAt(std::size_t index);
 
-  Console& console_;
   TextScreen& screen_;
   bool shown_;
   // Where the line begins, and the row of its second screen row; both move up whenever the

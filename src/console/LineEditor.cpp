@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/Wipe.h"
+#include "base/Wipe.h"
 
 namespace varko {
 namespace {

@@ -10,7 +10,6 @@
 namespace varko {
 namespace {
 
-constexpr int illegalFunctionCall = 5;
 constexpr std::uint8_t blank = ' ';
 constexpr int keyWidth = 8;
 constexpr int tabWidth = 8;
@@ -83,7 +82,7 @@ void TextScreen::clear() {
 void TextScreen::setCursor(int row, int column, std::source_location where) {
   const int lastRow = keyLineOn_ ? size_.rows - 1 : size_.rows;
   if (row < 1 || row > lastRow || column < 1 || column > size_.columns) {
-    throw RunError(illegalFunctionCall, where);
+    throw RunError(ErrorNumber::IllegalFunctionCall, where);
   }
   row_ = row;
   column_ = column;
@@ -91,7 +90,7 @@ void TextScreen::setCursor(int row, int column, std::source_location where) {
 
 void TextScreen::setColours(int foreground, int background, std::source_location where) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
-    throw RunError(illegalFunctionCall, where);
+    throw RunError(ErrorNumber::IllegalFunctionCall, where);
   }
   attribute_ = attributeOf(foreground, background);
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/Display.h"
+#include "seams/Display.h"
 
 namespace varko {
 

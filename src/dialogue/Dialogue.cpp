@@ -3,12 +3,12 @@
 #include <span>
 #include <string_view>
 
+#include "base/TextOperations.h"
+#include "base/Wipe.h"
 #include "cipher/PasswordTransform.h"
 #include "console/Console.h"
-#include "console/TextOperations.h"
-#include "console/Wipe.h"
+#include "dialogue/Termination.h"
 #include "dialogue/Title.h"
-#include "errors/Termination.h"
 #include "files/BinaryFile.h"
 
 namespace varko {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "console/Console.h"
-#include "dialogue/Clock.h"
+#include "seams/Clock.h"
 
 namespace varko {
 namespace {

@@ -7,50 +7,51 @@
 namespace varko {
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 36> messages = {{
-    {2, "Syntax error"},
-    {5, "Illegal function call"},
-    {6, "Overflow"},
-    {7, "Out of memory"},
-    {9, "Subscript out of range"},
-    {10, "Duplicate definition"},
-    {11, "Division by zero"},
-    {13, "Type mismatch"},
-    {14, "Out of string space"},
-    {16, "String formula too complex"},
-    {24, "Device timeout"},
-    {25, "Device fault"},
-    {27, "Out of paper"},
-    {40, "Variable required"},
-    {51, "Internal error"},
-    {52, "Bad file name or number"},
-    {53, "File not found"},
-    {54, "Bad file mode"},
-    {55, "File already open"},
-    {57, "Device I/O error"},
-    {58, "File already exists"},
-    {59, "Bad record length"},
-    {61, "Disk full"},
-    {62, "Input past end of file"},
-    {63, "Bad record number"},
-    {64, "Bad file name"},
-    {67, "Too many files"},
-    {68, "Device unavailable"},
-    {69, "Communication-buffer overflow"},
-    {70, "Permission denied"},
-    {71, "Disk not ready"},
-    {72, "Disk-media error"},
-    {73, "Advanced feature unavailable"},
-    {74, "Rename across disks"},
-    {75, "Path/File access error"},
-    {76, "Path not found"},
+constexpr std::array<std::pair<ErrorNumber, std::string_view>, 36> messages = {{
+    {ErrorNumber::SyntaxError, "Syntax error"},
+    {ErrorNumber::IllegalFunctionCall, "Illegal function call"},
+    {ErrorNumber::Overflow, "Overflow"},
+    {ErrorNumber::OutOfMemory, "Out of memory"},
+    {ErrorNumber::SubscriptOutOfRange, "Subscript out of range"},
+    {ErrorNumber::DuplicateDefinition, "Duplicate definition"},
+    {ErrorNumber::DivisionByZero, "Division by zero"},
+    {ErrorNumber::TypeMismatch, "Type mismatch"},
+    {ErrorNumber::OutOfStringSpace, "Out of string space"},
+    {ErrorNumber::StringFormulaTooComplex, "String formula too complex"},
+    {ErrorNumber::DeviceTimeout, "Device timeout"},
+    {ErrorNumber::DeviceFault, "Device fault"},
+    {ErrorNumber::OutOfPaper, "Out of paper"},
+    {ErrorNumber::VariableRequired, "Variable required"},
+    {ErrorNumber::InternalError, "Internal error"},
+    {ErrorNumber::BadFileNameOrNumber, "Bad file name or number"},
+    {ErrorNumber::FileNotFound, "File not found"},
+    {ErrorNumber::BadFileMode, "Bad file mode"},
+    {ErrorNumber::FileAlreadyOpen, "File already open"},
+    {ErrorNumber::DeviceIoError, "Device I/O error"},
+    {ErrorNumber::FileAlreadyExists, "File already exists"},
+    {ErrorNumber::BadRecordLength, "Bad record length"},
+    {ErrorNumber::DiskFull, "Disk full"},
+    {ErrorNumber::InputPastEndOfFile, "Input past end of file"},
+    {ErrorNumber::BadRecordNumber, "Bad record number"},
+    {ErrorNumber::BadFileName, "Bad file name"},
+    {ErrorNumber::TooManyFiles, "Too many files"},
+    {ErrorNumber::DeviceUnavailable, "Device unavailable"},
+    {ErrorNumber::CommunicationBufferOverflow, "Communication-buffer overflow"},
+    {ErrorNumber::PermissionDenied, "Permission denied"},
+    {ErrorNumber::DiskNotReady, "Disk not ready"},
+    {ErrorNumber::DiskMediaError, "Disk-media error"},
+    {ErrorNumber::AdvancedFeatureUnavailable, "Advanced feature unavailable"},
+    {ErrorNumber::RenameAcrossDisks, "Rename across disks"},
+    {ErrorNumber::PathFileAccessError, "Path/File access error"},
+    {ErrorNumber::PathNotFound, "Path not found"},
 }};
 
 }  // namespace
 
 std::string_view messageOf(int number) {
-  const auto* found = std::find_if(messages.begin(), messages.end(),
-                                   [number](const auto& entry) { return entry.first == number; });
+  const auto* found = std::find_if(messages.begin(), messages.end(), [number](const auto& entry) {
+    return static_cast<int>(entry.first) == number;
+  });
   return found == messages.end() ? std::string_view("Unprintable error") : found->second;
 }
 

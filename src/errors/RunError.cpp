@@ -17,10 +17,11 @@ ErrorLocation ErrorLocation::at(std::string_view path, std::uint32_t line, std::
   return {segment, offset};
 }
 
-RunError::RunError(int number, std::source_location where)
+RunError::RunError(ErrorNumber number, std::source_location where)
     : RunError(number, ErrorLocation::of(where)) {}
 
-RunError::RunError(int number, ErrorLocation location) : number_(number), location_(location) {}
+RunError::RunError(ErrorNumber number, ErrorLocation location)
+    : number_(number), location_(location) {}
 
 const char* RunError::what() const noexcept {
   return message().data();

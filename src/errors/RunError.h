@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "errors/ErrorNumber.h"
+
 namespace varko {
 
 // The place of a failing call, shown in the error report as "SSSS:OOOO".
@@ -25,16 +27,17 @@ std::string_view messageOf(int number);
 // The one failure type of the run: raised by the services, caught in one place.
 class RunError : public std::exception {
  public:
-  RunError(int number, std::source_location where);
-  RunError(int number, ErrorLocation location);
+  RunError(ErrorNumber number, std::source_location where);
+  RunError(ErrorNumber number, ErrorLocation location);
 
-  int number() const { return number_; }
-  std::string_view message() const { return messageOf(number_); }
+  int number() const { return static_cast<int>(number_); }
+  ErrorNumber errorNumber() const { return number_; }
+  std::string_view message() const { return messageOf(number()); }
   ErrorLocation location() const { return location_; }
   const char* what() const noexcept override;
 
  private:
-  int number_;
+  ErrorNumber number_;
   ErrorLocation location_;
 };
 

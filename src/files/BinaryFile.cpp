@@ -42,14 +42,14 @@ void closeLeaving(HostFiles& host, const OpenFile& file, std::source_location wh
 }  // namespace
 
 BinaryFile BinaryFile::open(FileTable& table, std::string_view name, std::source_location where) {
-  if (name.empty()) raise(fileError::badFileNameOrNumber, where);
-  const std::optional<int> deviceError = deviceRefusal(name);
+  if (name.empty()) raise(ErrorNumber::BadFileNameOrNumber, where);
+  const std::optional<ErrorNumber> deviceError = deviceRefusal(name);
   PreparedPath prepared;
   if (!deviceError) {
     prepared = preparePath(name, hostDriveLayout);
-    if (!prepared.ok()) raise(prepared.error, where);
+    if (!prepared.ok()) raise(*prepared.error, where);
   }
-  if (table.isOpen(dataFileNumber)) raise(fileError::fileAlreadyOpen, where);
+  if (table.isOpen(dataFileNumber)) raise(ErrorNumber::FileAlreadyOpen, where);
   if (deviceError) raise(*deviceError, where);
 
   HostFiles& host = table.host();
@@ -58,14 +58,14 @@ BinaryFile BinaryFile::open(FileTable& table, std::string_view name, std::source
     table.enter({dataFileNumber, opened.access, opened.handle, false, 0, prepared.path});
   } catch (const std::bad_alloc&) {
     host.close(opened.handle);
-    raise(fileError::outOfMemory, where);
+    raise(ErrorNumber::OutOfMemory, where);
   }
   if (host.isCharacterDevice(opened.handle)) {
     table.find(dataFileNumber)->characterDevice = true;
     if (const auto refused = host.setRaw(opened.handle)) {
       table.leave(dataFileNumber);
       host.close(opened.handle);
-      raise(hardwareError(*refused).value_or(fileError::deviceIoError), where);
+      raise(hardwareError(*refused).value_or(ErrorNumber::DeviceIoError), where);
     }
   }
   return BinaryFile(table, dataFileNumber);
@@ -73,7 +73,7 @@ BinaryFile BinaryFile::open(FileTable& table, std::string_view name, std::source
 
 OpenFile& BinaryFile::entry(std::source_location where) {
   OpenFile* file = table_->find(number_);
-  if (file == nullptr) raise(fileError::badFileNameOrNumber, where);
+  if (file == nullptr) raise(ErrorNumber::BadFileNameOrNumber, where);
   return *file;
 }
 
@@ -82,7 +82,7 @@ std::int64_t BinaryFile::length(std::source_location where) {
   if (file.characterDevice) return file.deviceByteCount;
   const HostResult<std::int64_t> length = table_->host().length(file.handle);
   if (!length.ok())
-    raise(hardwareError(*length.failure).value_or(fileError::badRecordNumber), where);
+    raise(hardwareError(*length.failure).value_or(ErrorNumber::BadRecordNumber), where);
   return length.value;
 }
 
@@ -105,9 +105,9 @@ BlockRead BinaryFile::readBlock(std::int64_t position, std::span<std::uint8_t> i
                                 std::source_location where) {
   if (into.empty()) return {};
   const std::optional<std::int64_t> offset = offsetOf(position, into.size());
-  if (!offset) return {0, RunError(fileError::badRecordNumber, where)};
+  if (!offset) return {0, RunError(ErrorNumber::BadRecordNumber, where)};
   OpenFile* file = table_->find(number_);
-  if (file == nullptr) return {0, RunError(fileError::badFileNameOrNumber, where)};
+  if (file == nullptr) return {0, RunError(ErrorNumber::BadFileNameOrNumber, where)};
 
   HostFiles& host = table_->host();
   std::size_t done = 0;
@@ -136,7 +136,7 @@ void BinaryFile::writeBlock(std::int64_t position, std::span<const std::uint8_t>
                             std::source_location where) {
   if (bytes.empty()) return;
   const std::optional<std::int64_t> offset = offsetOf(position, bytes.size());
-  if (!offset) raise(fileError::badRecordNumber, where);
+  if (!offset) raise(ErrorNumber::BadRecordNumber, where);
   OpenFile& file = entry(where);
 
   HostFiles& host = table_->host();
@@ -159,7 +159,7 @@ void BinaryFile::writeBlock(std::int64_t position, std::span<const std::uint8_t>
       // table first, so that nothing is left to close at the end of the run.
       const OpenFile full = *table_->leave(number_);
       host.close(full.handle);
-      raise(full.characterDevice ? fileError::deviceIoError : fileError::diskFull, where);
+      raise(full.characterDevice ? ErrorNumber::DeviceIoError : ErrorNumber::DiskFull, where);
     }
   }
 }

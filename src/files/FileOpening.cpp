@@ -17,15 +17,15 @@ bool isAccessRefusal(FileCause cause) {
          cause == FileCause::LockViolation;
 }
 
-int creationError(FileCause cause) {
+ErrorNumber creationError(FileCause cause) {
   if (const auto error = hardwareError(cause)) return *error;
   switch (cause) {
     case FileCause::FileMissing:
-      return fileError::fileNotFound;
+      return ErrorNumber::FileNotFound;
     case FileCause::NoDirectoryEntry:
-      return fileError::tooManyFiles;
+      return ErrorNumber::TooManyFiles;
     default:
-      return fileError::pathFileAccessError;
+      return ErrorNumber::PathFileAccessError;
   }
 }
 
@@ -41,7 +41,7 @@ void createEmpty(HostFiles& host, const std::string& path, std::source_location 
 OpenedPath openPreparedPath(HostFiles& host, std::string_view preparedPath,
                             std::source_location where) {
   const HostResult<std::string> path = hostPathOf(host, preparedPath);
-  if (!path.ok()) raise(fileError::pathFileAccessError, where);
+  if (!path.ok()) raise(ErrorNumber::PathFileAccessError, where);
 
   // After the file has been created, its absence or that of its directory is no longer a
   // question of the name.
@@ -54,20 +54,20 @@ OpenedPath openPreparedPath(HostFiles& host, std::string_view preparedPath,
     const FileCause cause = *opened.failure;
     if (isAccessRefusal(cause)) {
       if (++attempt < accessesInTurn.size()) continue;
-      raise(cause == FileCause::LackOfAccess ? fileError::pathFileAccessError
-                                             : fileError::permissionDenied,
+      raise(cause == FileCause::LackOfAccess ? ErrorNumber::PathFileAccessError
+                                             : ErrorNumber::PermissionDenied,
             where);
     }
     if (cause == FileCause::DirectoryMissing) {
-      raise(created ? fileError::pathFileAccessError : fileError::pathNotFound, where);
+      raise(created ? ErrorNumber::PathFileAccessError : ErrorNumber::PathNotFound, where);
     }
     if (cause == FileCause::FileMissing) {
-      if (created) raise(fileError::fileNotFound, where);
+      if (created) raise(ErrorNumber::FileNotFound, where);
       createEmpty(host, path.value, where);
       created = true;
       continue;
     }
-    raise(hardwareError(cause).value_or(fileError::pathFileAccessError), where);
+    raise(hardwareError(cause).value_or(ErrorNumber::PathFileAccessError), where);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <source_location>
 #include <string_view>
 
-#include "files/HostFiles.h"
+#include "seams/HostFiles.h"
 
 namespace varko {
 

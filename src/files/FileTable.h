@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/HostFiles.h"
+#include "seams/HostFiles.h"
 
 namespace varko {
 

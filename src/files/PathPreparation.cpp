@@ -4,11 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "base/TextOperations.h"
+
 namespace varko {
 namespace {
-
-constexpr int badFileName = 64;
-constexpr int deviceUnavailable = 68;
 
 constexpr std::string_view refusedCharacters = "\"+,:;<=>[]|";
 constexpr std::size_t nameLimit = 8;
@@ -16,10 +15,6 @@ constexpr std::size_t extensionLimit = 3;
 
 bool isSeparator(char c) {
   return c == '\\' || c == '/';
-}
-
-char upperCased(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool isRefused(char c) {
@@ -55,10 +50,10 @@ std::optional<std::string> shaped(std::string_view typed) {
       text += '.';
     }
     if (!inExtension) {
-      text += upperCased(c);
+      text += upperCaseOf(c);
       ++nameLength;
     } else if (extensionLength < extensionLimit) {
-      text += upperCased(c);
+      text += upperCaseOf(c);
       ++extensionLength;
     }
   }
@@ -99,12 +94,12 @@ PreparedPath preparePath(std::string_view name, const DriveLayout& layout) {
   char letter = layout.currentDrive;
   std::string_view rest = name;
   if (name.size() >= 2 && name[1] == ':') {
-    letter = upperCased(name[0]);
+    letter = upperCaseOf(name[0]);
     rest.remove_prefix(2);
   }
   const auto drive = std::find_if(layout.drives.begin(), layout.drives.end(),
                                   [letter](const Drive& d) { return d.letter == letter; });
-  if (drive == layout.drives.end()) return {{}, deviceUnavailable};
+  if (drive == layout.drives.end()) return {{}, ErrorNumber::DeviceUnavailable};
 
   // A name that does not begin at the root goes on from the current directory, after its
   // closing "\".
@@ -119,14 +114,14 @@ PreparedPath preparePath(std::string_view name, const DriveLayout& layout) {
   for (;;) {
     const auto end = std::find_if(rest.begin(), rest.end(), isSeparator);
     const std::string_view typed(rest.begin(), end);
-    if (!addComponent(components, separator, typed)) return {{}, badFileName};
+    if (!addComponent(components, separator, typed)) return {{}, ErrorNumber::BadFileName};
     if (end == rest.end()) break;
     separator = *end;
     rest.remove_prefix(typed.size() + 1);
   }
   if (!components.empty() &&
       std::any_of(components.back().text.begin(), components.back().text.end(), isWildcard)) {
-    return {{}, badFileName};
+    return {{}, ErrorNumber::BadFileName};
   }
 
   std::string path{letter, ':'};
@@ -135,8 +130,8 @@ PreparedPath preparePath(std::string_view name, const DriveLayout& layout) {
     path += component.text;
   }
   if (components.empty()) path += '\\';
-  if (path.size() > maximumPathLength) return {{}, badFileName};
-  return {path, 0};
+  if (path.size() > maximumPathLength) return {{}, ErrorNumber::BadFileName};
+  return {path, std::nullopt};
 }
 
 }  // namespace varko

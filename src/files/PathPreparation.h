@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "errors/ErrorNumber.h"
 
 namespace varko {
 
@@ -21,9 +24,9 @@ struct DriveLayout {
 // The full path of a typed name ("C:\DIR\NAME.EXT"), or the error number that refuses it.
 struct PreparedPath {
   std::string path;
-  int error = 0;
+  std::optional<ErrorNumber> error;
 
-  bool ok() const { return error == 0; }
+  bool ok() const { return !error; }
 };
 
 // Longest prepared path, drive and current directory included.

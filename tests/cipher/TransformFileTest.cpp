@@ -124,18 +124,18 @@ TEST_F(TransformFile, FailureLeavesTheFileSplitAtTheFailingPosition) {
   struct Case {
     Fault fault;
     std::int64_t offset;  // of the failing byte, from 0
-    int error;
+    ErrorNumber error;
   };
   const std::int64_t length = 2 * block + 100;
   const Case cases[] = {
-      {Fault::read, 0, fileError::pathFileAccessError},
-      {Fault::read, block + 7, fileError::pathFileAccessError},
-      {Fault::read, length - 1, fileError::pathFileAccessError},
-      {Fault::write, 0, fileError::pathFileAccessError},
-      {Fault::write, block, fileError::pathFileAccessError},
-      {Fault::write, 2 * block + 99, fileError::pathFileAccessError},
-      {Fault::full, 5, fileError::diskFull},
-      {Fault::full, block + 1, fileError::diskFull},
+      {Fault::read, 0, ErrorNumber::PathFileAccessError},
+      {Fault::read, block + 7, ErrorNumber::PathFileAccessError},
+      {Fault::read, length - 1, ErrorNumber::PathFileAccessError},
+      {Fault::write, 0, ErrorNumber::PathFileAccessError},
+      {Fault::write, block, ErrorNumber::PathFileAccessError},
+      {Fault::write, 2 * block + 99, ErrorNumber::PathFileAccessError},
+      {Fault::full, 5, ErrorNumber::DiskFull},
+      {Fault::full, block + 1, ErrorNumber::DiskFull},
   };
   const std::string before = sampleContent(static_cast<std::size_t>(length));
   const std::string after = xored(before, referenceKeyBytes(keyNumberOf("pw"), length));
@@ -159,7 +159,7 @@ TEST_F(TransformFile, FailureLeavesTheFileSplitAtTheFailingPosition) {
       transformFile(file, keyNumberOf("pw"));
       ADD_FAILURE() << "no error at " << c.offset;
     } catch (const RunError& error) {
-      EXPECT_EQ(error.number(), c.error) << c.offset;
+      EXPECT_EQ(error.errorNumber(), c.error) << c.offset;
     }
     const std::string now = faulty.contents(name);
     const auto split = static_cast<std::size_t>(c.offset);

@@ -72,7 +72,8 @@ TEST(ConsoleOutputRedirected, CharactersGoToTheStreamWithEveryLineEndAsAPair) {
   EXPECT_TRUE(std::ranges::equal(s.console.screen().cells(), fresh.cells()));
   EXPECT_EQ(s.console.screen().cursorRow(), 1);
   EXPECT_EQ(s.console.screen().cursorColumn(), 1);
-  EXPECT_EQ(s.console.screen().takeBells(), 0);
+  s.console.present();
+  EXPECT_EQ(s.display.lastFrame().bells, 0);
 }
 
 TEST(ConsoleOutputRedirected, TheFitRuleCountsColumnsOnTheStream) {
@@ -92,6 +93,8 @@ TEST(ConsoleOutputRedirected, TheFitRuleCountsColumnsOnTheStream) {
       {"", std::string(100, 'w'), std::string(100, 'w')},
       {"ab\r", std::string(80, 'w'), "ab\r\n" + std::string(80, 'w')},
       {"ab\n", std::string(80, 'w'), "ab\r\n" + std::string(80, 'w')},
+      // The column after a line end is 1 again, so the 80th column takes one more character.
+      {"ab\r" + std::string(79, '.'), "xx", "ab\r\n" + std::string(79, '.') + "\r\nxx"},
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(c.before + "|" + c.text);
@@ -169,21 +172,12 @@ TEST(ConsoleStandardOutput, RedirectedGoesToTheStreamUnchanged) {
   EXPECT_EQ(rowText(s.console.screen(), 1), "");
 }
 
-TEST(ConsoleEcho, WritesTheLineAndALineEndAndRestartsTheColumnCount) {
-  ConsoleSetup s(false);
-  s.console.writeText(std::string(75, '.'));
-  s.console.echoToOutput("notes");
-  s.console.writeText(std::string(80, 'x'));
-  EXPECT_EQ(s.output.bytes(), std::string(75, '.') + "notes\r\n" + std::string(80, 'x'));
-}
-
 TEST(ConsolePresent, ShowsTheCellsTheVisibleCursorTheShapeAndTheNewBells) {
   ConsoleSetup s(true);
   s.console.setColours(9, 0);
   s.console.writeText(std::string(80, 'q'));
   s.console.putCharacter(7);
   s.console.putCharacter(7);
-  s.console.setCursorShape(CursorShape::Underline);
   s.console.present();
 
   const test::RecordedFrame& frame = s.display.lastFrame();
@@ -192,7 +186,7 @@ TEST(ConsolePresent, ShowsTheCellsTheVisibleCursorTheShapeAndTheNewBells) {
   EXPECT_TRUE(std::ranges::equal(frame.cells, s.console.screen().cells()));
   EXPECT_EQ(frame.cursorRow, 1);
   EXPECT_EQ(frame.cursorColumn, 80) << "the pending column is shown in the last column";
-  EXPECT_EQ(frame.cursorShape, CursorShape::Underline);
+  EXPECT_EQ(frame.cursorShape, CursorShape::Hidden) << "outside a line input";
   EXPECT_EQ(frame.bells, 2);
   EXPECT_EQ(s.output.flushCount(), 1);
 

@@ -23,7 +23,6 @@ TEST_F(SingleKeyRead, ReturnsTheCharacterOrCodeZero) {
   EXPECT_EQ(s.console.readKey(), std::string(1, '\0'));
   EXPECT_EQ(s.console.readKey(), std::string(1, '\0'));
   EXPECT_EQ(s.console.readKey(), std::string(1, '\0'));
-  EXPECT_EQ(s.ends.breaks, 0);
 }
 
 TEST_F(SingleKeyRead, SkipsIgnoredKeys) {
@@ -43,8 +42,7 @@ TEST_F(SingleKeyRead, ShowsNothingAndLeavesTheCursor) {
 }
 
 TEST_F(SingleKeyRead, EndOfInputEndsTheRun) {
-  EXPECT_THROW(s.console.readKey(), RunEnded);
-  EXPECT_EQ(s.ends.normalEnds, std::vector<ExitStatus>{ExitStatus::Failure});
+  EXPECT_THROW(s.console.readKey(), KeysRanOut);
 }
 
 }  // namespace

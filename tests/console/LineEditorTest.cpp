@@ -191,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WordCase{"rightFromLastWord", "foo,  bar", 6, EditCommand::WordRight, 9},
                     WordCase{"rightTrailingSeparators", "foo  ", 0, EditCommand::WordRight, 5},
                     WordCase{"digitsAreWordCharacters", "a1_b2", 0, EditCommand::WordRight, 3},
+                    WordCase{"digitsBeginAWord", "12ab", 4, EditCommand::WordLeft, 0},
                     WordCase{"accentedLetterSeparates",
                              "ab\x84"
                              "cd",

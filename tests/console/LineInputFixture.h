@@ -1,10 +1,9 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "console/Console.h"
-#include "console/RunEnds.h"
+#include "console/ReadEnds.h"
 #include "errors/ExitStatus.h"
 #include "support/ScreenText.h"
 #include "support/ScriptedKeys.h"
@@ -13,29 +12,11 @@
 
 namespace varko::test {
 
-// Records which end a read reached and unwinds as the real ends do.
-class RecordingEnds : public RunEnds {
- public:
-  [[noreturn]] void endWithBreak() override {
-    ++breaks;
-    throw RunEnded{ExitStatus::Break};
-  }
-  [[noreturn]] void endNormally(ExitStatus status) override {
-    normalEnds.push_back(status);
-    throw RunEnded{status};
-  }
-
-  int breaks = 0;
-  std::vector<ExitStatus> normalEnds;
-};
-
 // A console on the virtual display with scripted keys, typed slowly unless told otherwise.
 struct LineInputSetup {
   explicit LineInputSetup(Redirection redirection = {}, ScreenSize size = {},
                           ScriptedKeys::Typing typing = ScriptedKeys::Typing::Slowly)
-      : display(size), keys(typing), console(display, keys, output, redirection) {
-    console.attach(ends);
-  }
+      : display(size), keys(typing), console(display, keys, output, redirection) {}
 
   // The characters of a screen row, trailing blanks dropped.
   std::string row(int r) const { return rowText(console.screen(), r); }
@@ -54,7 +35,6 @@ struct LineInputSetup {
   VirtualDisplay display;
   ScriptedKeys keys;
   StringOutput output;
-  RecordingEnds ends;
   Console console;
 };
 

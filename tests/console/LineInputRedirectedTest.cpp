@@ -40,6 +40,14 @@ TEST(RedirectedInput, LinesEndedByCarriageReturnAndLineFeed) {
   EXPECT_EQ(s.cursorRow(), 3);
 }
 
+TEST(RedirectedOutput, TakesTheLineAndALineEndAndRestartsTheColumnCount) {
+  WithBytes s(outputRedirected, "notes\r");
+  s.console.writeText(std::string(75, '.'));
+  EXPECT_EQ(s.console.readLine(""), "notes");
+  s.console.writeText(std::string(80, 'x'));
+  EXPECT_EQ(s.output.bytes(), std::string(75, '.') + "notes\r\n" + std::string(80, 'x'));
+}
+
 TEST(RedirectedInput, SingleKeyReadTakesTheLineFeedAfterALine) {
   WithBytes s(inputRedirected, "ab\r\nE");
   EXPECT_EQ(s.console.readLine(""), "ab");
@@ -54,13 +62,11 @@ TEST(RedirectedInput, SingleKeyReadReturnsEveryByteUnchanged) {
   EXPECT_EQ(s.console.readKey(), "\xE0");
   EXPECT_EQ(s.console.readKey(), "\xF0");
   EXPECT_EQ(s.console.readKey(), "\x03");
-  EXPECT_TRUE(s.ends.normalEnds.empty());
 }
 
 TEST(RedirectedInput, EndInTheSingleKeyReadEndsTheRun) {
   WithBytes s(inputRedirected, "");
-  EXPECT_THROW(s.console.readKey(), RunEnded);
-  EXPECT_EQ(s.ends.normalEnds, std::vector<ExitStatus>{ExitStatus::Failure});
+  EXPECT_THROW(s.console.readKey(), KeysRanOut);
 }
 
 TEST(RedirectedInput, LineWithoutItsCarriageReturnIsInputPastEndOfFile) {

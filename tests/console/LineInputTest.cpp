@@ -111,8 +111,7 @@ TEST(LineInput, BreakShowsTheLineAndEndsWithTheCursorAtItsEnd) {
   LineInputSetup s;
   s.fileNameScreen();
   s.keys.type("abcdef" + home + right + ctrlC);
-  EXPECT_THROW(s.console.readLine(""), RunEnded);
-  EXPECT_EQ(s.ends.breaks, 1);
+  EXPECT_THROW(s.console.readLine(""), BreakPressed);
   EXPECT_EQ(s.row(2), "  Filename : abcdef");
   EXPECT_EQ(s.cursorRow(), 2);
   EXPECT_EQ(s.cursorColumn(), 20);
@@ -122,8 +121,7 @@ TEST(LineInput, BreakEntersTheCharactersStillGathered) {
   LineInputSetup s({}, {}, ScriptedKeys::Typing::Ahead);
   s.fileNameScreen();
   s.keys.type("ab").pressScan(scan::CtrlBreak);
-  EXPECT_THROW(s.console.readLine(""), RunEnded);
-  EXPECT_EQ(s.ends.breaks, 1);
+  EXPECT_THROW(s.console.readLine(""), BreakPressed);
   EXPECT_EQ(s.row(2), "  Filename : ab");
   EXPECT_EQ(s.cursorColumn(), 16);
 }
@@ -131,8 +129,7 @@ TEST(LineInput, BreakEntersTheCharactersStillGathered) {
 TEST(LineInput, BreakInTheHiddenLineLeavesTheCursorAfterThePrompt) {
   LineInputSetup s;
   s.keys.type("secret" + home + ctrlC);
-  EXPECT_THROW(s.console.readHiddenLine("  Enter a password : "), RunEnded);
-  EXPECT_EQ(s.ends.breaks, 1);
+  EXPECT_THROW(s.console.readHiddenLine("  Enter a password : "), BreakPressed);
   EXPECT_EQ(s.row(1), "  Enter a password :");
   EXPECT_EQ(s.cursorRow(), 1);
   EXPECT_EQ(s.cursorColumn(), 22);
@@ -152,7 +149,6 @@ TEST(LineInput, EndOfInputRaisesInputPastEndOfFileAtTheCall) {
   }
   EXPECT_EQ(s.row(2), "  Filename : abc");
   EXPECT_EQ(s.cursorColumn(), 17);
-  EXPECT_TRUE(s.ends.normalEnds.empty());
 }
 
 TEST(LineInput, CursorRightAtTheEndMakesABlankThatTheAnswerDrops) {

@@ -81,6 +81,10 @@ struct NameCase {
   const char* opened;
 };
 
+void PrintTo(const NameCase& c, std::ostream* out) {
+  *out << '"' << c.typed << "\" opens " << c.opened;
+}
+
 class FileNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(FileNames, AnswerIsCompletedAndUpperCased) {
@@ -94,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Names, FileNames,
                          ::testing::Values(NameCase{"notes", "NOTES.TXT"},
                                            NameCase{"Notes.Doc", "NOTES.DOC"},
                                            NameCase{"abcdefg", "ABCDEFG.TXT"},
-                                           NameCase{"C:\\A.TXT", "A.TXT"}));
+                                           NameCase{"C:\\A.TXT", "A.TXT"},
+                                           NameCase{".\\abc", "ABC"},
+                                           NameCase{"cons", "CONS.TXT"}));
 
 TEST(WholeRun, NameLongerThanElevenCharactersEndsSilently) {
   for (const char* typed : {"abcdefgh", "abcdefgh.txt", "C:\\DATA\\A.TXT"}) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dialogue/RunFixture.h"
-#include "errors/Termination.h"
+#include "dialogue/Termination.h"
 #include "files/BinaryFile.h"
 
 namespace varko {
@@ -31,7 +31,6 @@ const std::string keyWait = "Hit any key to return to system";
 class EndOfRun {
  public:
   explicit EndOfRun(Redirection redirection = {}) : run(redirection) {
-    run.console.attach(termination);
     run.files.addFile("NOTES.TXT", "abc");
     BinaryFile::open(run.table, "NOTES.TXT");
     run.files.onCall([this](const std::string& call) {
@@ -65,7 +64,7 @@ class EndOfRun {
   std::string writtenAtClose;
 };
 
-const RunError missingPath(76, ErrorLocation{1, 2});
+const RunError missingPath(ErrorNumber::PathNotFound, ErrorLocation{1, 2});
 
 TEST(ErrorEnd, ReportsThenClosesThenAwaitsAKey) {
   EndOfRun run;

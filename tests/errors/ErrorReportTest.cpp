@@ -17,7 +17,7 @@ class ErrorReportTest : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(ErrorReportTest, ReportsMessageModuleAndLocation) {
   const ReportCase& c = GetParam();
-  EXPECT_EQ(errorReport(RunError(c.number, c.location)), c.expected);
+  EXPECT_EQ(errorReport(RunError(ErrorNumber{c.number}, c.location)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

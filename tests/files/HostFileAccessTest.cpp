@@ -12,7 +12,7 @@
 #include "files/BinaryFile.h"
 #include "files/FileTable.h"
 #include "files/RaisedError.h"
-#include "host/PosixFiles.h"
+#include "host/system/PosixFiles.h"
 
 namespace varko {
 namespace {

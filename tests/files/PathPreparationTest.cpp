@@ -30,7 +30,7 @@ class PreparedAtRoot : public ::testing::TestWithParam<Case> {};
 TEST_P(PreparedAtRoot, GivesPathOrError) {
   const Case& c = GetParam();
   const PreparedPath result = prepared(c.name);
-  EXPECT_EQ(result.error, c.error);
+  EXPECT_EQ(result.error ? static_cast<int>(*result.error) : 0, c.error);
   EXPECT_EQ(result.path, c.path);
 }
 
@@ -62,8 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
 class RefusedCharacter : public ::testing::TestWithParam<char> {};
 
 TEST_P(RefusedCharacter, RefusesTheName) {
-  EXPECT_EQ(prepared(std::string("NO") + GetParam() + "TE.TXT").error, 64);
-  EXPECT_EQ(prepared(std::string("DIR") + GetParam() + "\\NOTE.TXT").error, 64);
+  EXPECT_EQ(prepared(std::string("NO") + GetParam() + "TE.TXT").error, ErrorNumber::BadFileName);
+  EXPECT_EQ(prepared(std::string("DIR") + GetParam() + "\\NOTE.TXT").error,
+            ErrorNumber::BadFileName);
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, RefusedCharacter,
@@ -75,7 +76,7 @@ TEST(PathLength, CountsThePreparedPathUpTo129Characters) {
   for (int i = 0; i < 13; ++i) directories += "ABCDEFGH\\";
   // "C:", 118 characters of directories and the file's name.
   EXPECT_EQ(prepared(directories + "ABCDE.TXT").path.size(), 129u);
-  EXPECT_EQ(prepared(directories + "ABCDEF.TXT").error, 64);
+  EXPECT_EQ(prepared(directories + "ABCDEF.TXT").error, ErrorNumber::BadFileName);
 }
 
 TEST(PathLength, CountsWhatIsLeftAfterDotDot) {
@@ -103,14 +104,14 @@ TEST(CurrentDirectory, CountsTowardsTheLimit) {
   const std::array<Drive, 1> drives = {{{'C', directory}}};
   const DriveLayout deep{'C', drives};
   EXPECT_EQ(preparePath("ABCDE", deep).path.size(), 129u);
-  EXPECT_EQ(preparePath("ABCDEF", deep).error, 64);
+  EXPECT_EQ(preparePath("ABCDEF", deep).error, ErrorNumber::BadFileName);
   EXPECT_EQ(preparePath("\\ABCDEF", deep).path, "C:\\ABCDEF");
 }
 
 TEST(CurrentDirectory, DotDotClimbsOutOfIt) {
   EXPECT_EQ(preparePath("..\\X.TXT", inSubdirectory).path, "C:\\DATA\\X.TXT");
   EXPECT_EQ(preparePath("..\\..\\X.TXT", inSubdirectory).path, "C:\\X.TXT");
-  EXPECT_EQ(preparePath("..\\..\\..\\X.TXT", inSubdirectory).error, 64);
+  EXPECT_EQ(preparePath("..\\..\\..\\X.TXT", inSubdirectory).error, ErrorNumber::BadFileName);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "FuzzCheck.h"
-#include "host/KeyDecoder.h"
+#include "host/terminal/KeyDecoder.h"
 
 using varko::KeyPress;
 using varko::fuzz::check;

@@ -22,21 +22,13 @@
 #include "console/Console.h"
 #include "console/KeyTranslation.h"
 #include "console/LineEditor.h"
+#include "console/ReadEnds.h"
 #include "errors/RunError.h"
 
 namespace varko::fuzz {
 namespace {
 
 constexpr std::size_t maxKeys = 700;
-constexpr int inputPastEndOfFile = 62;
-
-struct BreakEnded {};
-
-class Ends : public RunEnds {
- public:
-  [[noreturn]] void endWithBreak() override { throw BreakEnded{}; }
-  [[noreturn]] void endNormally(ExitStatus) override { fail("a line input ends the run normally"); }
-};
 
 class Output : public OutputStream {
  public:
@@ -174,7 +166,6 @@ class Run : public KeyInput {
         layout_(setup),
         reach_(layout_, setup.shown()),
         editor_(reach_) {
-    console_.attach(ends_);
     console_.setColours(setup.foreground, setup.background);
     console_.clearScreen();
     console_.setCursor(setup.row, setup.column);
@@ -186,14 +177,14 @@ class Run : public KeyInput {
     try {
       answer =
           setup_.hidden ? console_.readHiddenLine(setup_.prompt) : console_.readLine(setup_.prompt);
-    } catch (const BreakEnded&) {
+    } catch (const BreakPressed&) {
       catchUp();
       check(lastOutcome_ == LineEditor::Outcome::Break, "only Break ends the run");
       compareScreen(lineCursor());
       compareOutput(setup_.redirection.outputIsConsole ? "" : setup_.prompt);
       return;
     } catch (const RunError& error) {
-      check(error.number() == inputPastEndOfFile, "the end of the input is 62");
+      check(error.errorNumber() == ErrorNumber::InputPastEndOfFile, "the end of the input is 62");
       if (rejected_) {
         check(!answerOf(editor_.text()), "a line is typed again only when the rule rejects it");
         return;
@@ -322,7 +313,6 @@ class Run : public KeyInput {
   const Setup& setup_;
   Screen display_;
   Output output_;
-  Ends ends_;
   Console console_;
   Layout layout_;
   Reach reach_;

@@ -51,8 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const bool otherDrive = name.size() >= 2 && name[1] == ':' && name[0] != 'C' && name[0] != 'c';
   if (!prepared.ok()) {
-    check(prepared.error == 64 || prepared.error == 68, "a refusal is 64 or 68");
-    check((prepared.error == 68) == otherDrive, "68 exactly for another drive");
+    check(prepared.error == varko::ErrorNumber::BadFileName ||
+              prepared.error == varko::ErrorNumber::DeviceUnavailable,
+          "a refusal is 64 or 68");
+    check((prepared.error == varko::ErrorNumber::DeviceUnavailable) == otherDrive,
+          "68 exactly for another drive");
     return 0;
   }
   check(!otherDrive, "another drive is refused");

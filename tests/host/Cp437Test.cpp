@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/Cp437.h"
+#include "host/terminal/Cp437.h"
 
 namespace varko::host {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/FrameRenderer.h"
+#include "host/terminal/FrameRenderer.h"
 
 namespace varko::host {
 namespace {

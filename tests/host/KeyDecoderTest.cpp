@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/KeyDecoder.h"
+#include "host/terminal/KeyDecoder.h"
 
 namespace varko::host {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/StreamKeyInput.h"
+#include "host/system/StreamKeyInput.h"
 
 namespace varko::host {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/PseudoTerminal.h"
-#include "host/TerminalDisplay.h"
+#include "host/system/TerminalDisplay.h"
 
 namespace varko::host {
 namespace {

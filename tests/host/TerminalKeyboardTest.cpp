@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/PseudoTerminal.h"
-#include "host/TerminalKeyboard.h"
+#include "host/system/TerminalKeyboard.h"
 
 namespace varko::host {
 namespace {

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "host/PseudoTerminal.h"
-#include "host/Terminal.h"
+#include "host/system/Terminal.h"
 
 namespace varko::host {
 namespace {

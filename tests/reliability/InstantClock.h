@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogue/Clock.h"
+#include "seams/Clock.h"
 
 namespace varko::test {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "dialogue/Clock.h"
+#include "seams/Clock.h"
 
 namespace varko::test {
 

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "files/HostFiles.h"
+#include "seams/HostFiles.h"
 
 namespace varko::test {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/KeyInput.h"
+#include "seams/KeyInput.h"
 
 namespace varko::test {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/OutputStream.h"
+#include "seams/OutputStream.h"
 
 namespace varko::test {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/Display.h"
+#include "seams/Display.h"
 
 namespace varko::test {
 

@@ -1,0 +1,235 @@
+#include "host/system/PosixFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <system_error>
+#include <vector>
+
+#include "base/TextOperations.h"
+#include "host/system/Terminal.h"
+#include "host/terminal/Cp437.h"
+
+namespace varko::host {
+namespace {
+
+struct ErrnoCause {
+  int error;
+  FileCause cause;
+};
+
+// What each host error means to the file service. ENOENT is told apart further by whether the
+// directory of the path exists (a missing file or a missing directory); ENOSPC and EDQUOT on a
+// write mean that the write was accepted without anything being written (a full medium). An
+// errno not listed is FileCause::Other.
+constexpr auto errnoCauses = std::to_array<ErrnoCause>({
+    {ENOENT, FileCause::FileMissing},
+    {ENOTDIR, FileCause::DirectoryMissing},  // a component of the path is no directory
+    {EACCES, FileCause::LackOfAccess},
+    {EPERM, FileCause::LackOfAccess},
+    {EISDIR, FileCause::LackOfAccess},  // a folder is not a file to open
+    {EROFS, FileCause::WriteProtected},
+    {ETXTBSY, FileCause::SharingViolation},  // a program that is running
+    {EBUSY, FileCause::SharingViolation},
+    {EAGAIN, FileCause::LockViolation},     // (also EWOULDBLOCK) a mandatory lock
+    {ENOSPC, FileCause::NoDirectoryEntry},  // no room for a new entry
+    {EDQUOT, FileCause::NoDirectoryEntry},
+    {EMLINK, FileCause::NoDirectoryEntry},
+    {EMFILE, FileCause::NoFreeHandle},
+    {ENFILE, FileCause::NoFreeHandle},
+    {EIO, FileCause::HardwareFailure},
+    {ENXIO, FileCause::UnknownUnit},
+    {ENODEV, FileCause::UnknownUnit},
+    {ENOMEDIUM, FileCause::DriveNotReady},  // a drive without its medium
+    {EMEDIUMTYPE, FileCause::UnknownMedium},
+});
+
+FileCause causeOf(int error) {
+  const auto entry = std::find_if(errnoCauses.begin(), errnoCauses.end(),
+                                  [error](const ErrnoCause& e) { return e.error == error; });
+  return entry == errnoCauses.end() ? FileCause::Other : entry->cause;
+}
+
+// The host spells the root as ".".
+const char* hostPath(const std::string& path) {
+  return path.empty() ? "." : path.c_str();
+}
+
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Code page 437 bytes 128 to 255 become their characters in UTF-8.
+std::string hostFormOf(std::string_view component) {
+  std::string name;
+  for (const char c : component) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code < 128) {
+      name += c;
+    } else {
+      appendUtf8(name, glyphOf(code));
+    }
+  }
+  return name;
+}
+
+int accessFlags(FileAccess access) {
+  switch (access) {
+    case FileAccess::ReadWrite:
+      return O_RDWR;
+    case FileAccess::WriteOnly:
+      return O_WRONLY;
+    case FileAccess::ReadOnly:
+      return O_RDONLY;
+  }
+  return O_RDONLY;
+}
+
+// Not blocking while opening, so that a pipe without a reader or a line without a carrier
+// refuses instead of hanging the run; transfers block again afterwards.
+constexpr int openFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+template <typename Call>
+auto retryingInterrupts(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+int openRoot(const char* directory) {
+  return ::open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
+PosixFiles::PosixFiles() : root_(openRoot(".")) {
+  if (root_ < 0) root_ = AT_FDCWD;
+}
+
+PosixFiles::PosixFiles(const std::string& rootDirectory) : root_(openRoot(rootDirectory.c_str())) {
+  if (root_ < 0) throw std::system_error(errno, std::generic_category(), rootDirectory);
+}
+
+PosixFiles::~PosixFiles() {
+  if (root_ >= 0) ::close(root_);
+}
+
+FileCause PosixFiles::causeOfOpening(int error, const std::string& path) const {
+  if (error != ENOENT) return causeOf(error);
+  struct stat status {};
+  const bool directoryExists =
+      fstatat(root_, hostPath(directoryOf(path)), &status, 0) == 0 && S_ISDIR(status.st_mode);
+  return directoryExists ? FileCause::FileMissing : FileCause::DirectoryMissing;
+}
+
+HostResult<HostHandle> PosixFiles::opened(int fd, const std::string& path) {
+  if (fd < 0) return {-1, causeOfOpening(errno, path)};
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    return {-1, FileCause::LackOfAccess};
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  registerOpenFile(fd);
+  return {fd, std::nullopt};
+}
+
+HostResult<HostHandle> PosixFiles::open(const std::string& path, FileAccess access) {
+  const int fd = retryingInterrupts(
+      [&] { return openat(root_, hostPath(path), accessFlags(access) | openFlags); });
+  return opened(fd, path);
+}
+
+HostResult<HostHandle> PosixFiles::create(const std::string& path) {
+  // Without O_TRUNC or O_EXCL: a file that appeared meanwhile keeps its bytes.
+  const int fd = retryingInterrupts(
+      [&] { return openat(root_, hostPath(path), O_WRONLY | O_CREAT | openFlags, 0666); });
+  return opened(fd, path);
+}
+
+std::optional<FileCause> PosixFiles::close(HostHandle handle) {
+  unregisterOpenFile(handle);
+  // After EINTR the descriptor is gone all the same.
+  if (::close(handle) < 0 && errno != EINTR) return causeOf(errno);
+  return std::nullopt;
+}
+
+HostResult<std::size_t> PosixFiles::read(HostHandle handle, std::int64_t offset,
+                                         std::span<std::uint8_t> into) {
+  ssize_t count =
+      retryingInterrupts([&] { return pread(handle, into.data(), into.size(), offset); });
+  if (count < 0 && errno == ESPIPE) {
+    count = retryingInterrupts([&] { return ::read(handle, into.data(), into.size()); });
+  }
+  if (count < 0) return {0, causeOf(errno)};
+  return {static_cast<std::size_t>(count), std::nullopt};
+}
+
+HostResult<std::size_t> PosixFiles::write(HostHandle handle, std::int64_t offset,
+                                          std::span<const std::uint8_t> bytes) {
+  ssize_t count =
+      retryingInterrupts([&] { return pwrite(handle, bytes.data(), bytes.size(), offset); });
+  if (count < 0 && errno == ESPIPE) {
+    count = retryingInterrupts([&] { return ::write(handle, bytes.data(), bytes.size()); });
+  }
+  if (count < 0 && (errno == ENOSPC || errno == EDQUOT)) return {0, std::nullopt};
+  if (count < 0) return {0, causeOf(errno)};
+  return {static_cast<std::size_t>(count), std::nullopt};
+}
+
+HostResult<std::int64_t> PosixFiles::length(HostHandle handle) {
+  struct stat status {};
+  if (fstat(handle, &status) < 0) return {0, causeOf(errno)};
+  return {static_cast<std::int64_t>(status.st_size), std::nullopt};
+}
+
+bool PosixFiles::isCharacterDevice(HostHandle handle) {
+  struct stat status {};
+  return fstat(handle, &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+std::optional<FileCause> PosixFiles::setRaw(HostHandle handle) {
+  // Only a terminal translates characters; other devices are raw already.
+  if (!isatty(handle)) return std::nullopt;
+  termios settings{};
+  if (tcgetattr(handle, &settings) < 0) return causeOf(errno);
+  cfmakeraw(&settings);
+  if (tcsetattr(handle, TCSANOW, &settings) < 0) return causeOf(errno);
+  return std::nullopt;
+}
+
+HostResult<std::string> PosixFiles::hostNameIn(const std::string& directory,
+                                               std::string_view component) {
+  std::string name = hostFormOf(component);
+  const int fd = openat(root_, hostPath(directory), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* entries = fd < 0 ? nullptr : fdopendir(fd);
+  if (entries == nullptr) {
+    if (fd >= 0) ::close(fd);
+    return {name, std::nullopt};
+  }
+  std::vector<std::string> variants;
+  bool exact = false;
+  while (const dirent* entry = readdir(entries)) {
+    const std::string_view entryName = entry->d_name;
+    if (entryName == name) {
+      exact = true;
+      break;
+    }
+    if (equalWithoutCase(entryName, name)) variants.emplace_back(entryName);
+  }
+  closedir(entries);
+  if (exact || variants.empty()) return {name, std::nullopt};
+  if (variants.size() > 1) return {{}, FileCause::Other};
+  return {variants.front(), std::nullopt};
+}
+
+}  // namespace varko::host

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "seams/HostFiles.h"
+
+namespace varko::host {
+
+// The host file calls on a POSIX system. Drive C: is a host directory, the current directory
+// when the files are made; paths are opened relative to it, so a later change of the current
+// directory does not move it. Names in code page 437 become UTF-8 host names.
+class PosixFiles : public HostFiles {
+ public:
+  PosixFiles();
+  // Rooted in `rootDirectory`; std::system_error when it cannot be opened.
+  explicit PosixFiles(const std::string& rootDirectory);
+  ~PosixFiles() override;
+  PosixFiles(const PosixFiles&) = delete;
+  PosixFiles& operator=(const PosixFiles&) = delete;
+
+  HostResult<HostHandle> open(const std::string& path, FileAccess access) override;
+  HostResult<HostHandle> create(const std::string& path) override;
+  std::optional<FileCause> close(HostHandle handle) override;
+  HostResult<std::size_t> read(HostHandle handle, std::int64_t offset,
+                               std::span<std::uint8_t> into) override;
+  HostResult<std::size_t> write(HostHandle handle, std::int64_t offset,
+                                std::span<const std::uint8_t> bytes) override;
+  HostResult<std::int64_t> length(HostHandle handle) override;
+  bool isCharacterDevice(HostHandle handle) override;
+  std::optional<FileCause> setRaw(HostHandle handle) override;
+  HostResult<std::string> hostNameIn(const std::string& directory,
+                                     std::string_view component) override;
+
+ private:
+  // The cause of a failed open or create of `path`, from errno.
+  FileCause causeOfOpening(int error, const std::string& path) const;
+  HostResult<HostHandle> opened(int fd, const std::string& path);
+
+  int root_;
+};
+
+}  // namespace varko::host

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "host/system/Terminal.h"
+#include "seams/Clock.h"
+#include "seams/Display.h"
+#include "seams/KeyInput.h"
+#include "seams/OutputStream.h"
+#include "seams/Redirection.h"
+
+namespace varko::host {
+
+// The host side of a run, chosen from the standard handles: the display is the terminal when
+// there is one (standard output, or standard input when the output is redirected), in memory
+// otherwise; keys come from the terminal or from the redirected standard input.
+class Session {
+ public:
+  Session();
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Display& display() { return *display_; }
+  KeyInput& keys() { return *keys_; }
+  OutputStream& output() { return *output_; }
+  Clock& clock() { return *clock_; }
+  Redirection redirection() const { return redirection_; }
+
+ private:
+  Redirection redirection_;
+  int terminalFd_ = -1;
+  std::optional<Terminal> terminal_;
+  std::unique_ptr<Display> display_;
+  std::unique_ptr<KeyInput> keys_;
+  std::unique_ptr<OutputStream> output_;
+  std::unique_ptr<Clock> clock_;
+};
+
+}  // namespace varko::host

@@ -1,0 +1,98 @@
+#include "host/system/Terminal.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+#include <system_error>
+
+#include "host/system/SignalRestore.h"
+
+namespace varko::host {
+namespace {
+
+constexpr std::string_view altSendsEscape = "\x1b[?1036h";
+constexpr std::string_view altSendsEscapeOff = "\x1b[?1036l";
+
+constexpr int fallbackColumns = 80;
+constexpr int fallbackRows = 25;
+
+// Bytes in and out untouched: no echo, no line editing, no signal or flow-control keys, no
+// translation of line ends; every byte delivered as soon as it arrives.
+termios rawModeOf(termios settings) {
+  settings.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  settings.c_oflag &= ~OPOST;
+  settings.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  settings.c_cflag &= ~(CSIZE | PARENB);
+  settings.c_cflag |= CS8;
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  return settings;
+}
+
+int setSettings(int fd, const termios& settings) {
+  int result;
+  while ((result = tcsetattr(fd, TCSANOW, &settings)) != 0 && errno == EINTR) {
+  }
+  return result;
+}
+
+}  // namespace
+
+Terminal::Terminal(int fd) : fd_(fd) {
+  if (tcgetattr(fd_, &saved_) != 0)
+    throw std::system_error(errno, std::generic_category(), "tcgetattr");
+  if (saved_.c_cc[VERASE] != _POSIX_VDISABLE) erase_ = saved_.c_cc[VERASE];
+  armSignalRestore(fd_, saved_);
+  setRestoreSequence({});
+  const termios raw = rawModeOf(saved_);
+  if (setSettings(fd_, raw) != 0) {
+    const int cause = errno;
+    disarmSignalRestore();
+    throw std::system_error(cause, std::generic_category(), "tcsetattr");
+  }
+  write(std::string(altSendsEscape));
+}
+
+Terminal::~Terminal() {
+  restore();
+}
+
+int Terminal::columns() const {
+  winsize size{};
+  if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return fallbackColumns;
+  return size.ws_col;
+}
+
+int Terminal::rows() const {
+  winsize size{};
+  if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return fallbackRows;
+  return size.ws_row;
+}
+
+void Terminal::write(const std::string& bytes) const {
+  writeAll(fd_, bytes.data(), bytes.size());
+}
+
+void Terminal::setRestoreSequence(const std::string& sequence) {
+  std::string full = sequence;
+  full += altSendsEscapeOff;
+  setSignalRestoreSequence(full);
+  restoreSequence_ = std::move(full);
+}
+
+void Terminal::restore() {
+  if (restored_) return;
+  restored_ = true;
+  write(restoreSequence_);
+  setSettings(fd_, saved_);
+  // Only now: a signal arriving before this still finds the terminal to give back.
+  disarmSignalRestore();
+}
+
+void Terminal::handlePendingResize() {
+  if (takeResizeNotice() && onResize_) onResize_();
+}
+
+}  // namespace varko::host

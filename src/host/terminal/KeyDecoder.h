@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "seams/KeyPress.h"
+
+namespace varko::host {
+
+// Turns the bytes a terminal sends (xterm-style escape sequences, Alt as an Esc prefix, UTF-8)
+// into the key presses a PC keyboard reports for the same keys. A pure state machine: the
+// reader feeds it bytes and tells it when the lone-Esc timeout has passed, so no clock or file
+// descriptor is inside. Keys the PC has no code for, characters code page 437 lacks and
+// malformed input give no key press at all.
+class KeyDecoder {
+ public:
+  // `eraseCharacter` is the terminal's Backspace byte (usually 127); 8 (Ctrl-H) is Backspace too.
+  explicit KeyDecoder(std::uint8_t eraseCharacter);
+
+  void feed(std::uint8_t byte);
+  // No byte came within the timeout: what is pending is taken as complete (a lone Esc is Esc).
+  void timePassed();
+
+  // Whether the bytes so far are an unfinished sequence; the reader then waits for the timeout.
+  bool midSequence() const { return state_ != State::Ground; }
+  // Whether an Esc waits for the timeout; it becomes a key whatever follows.
+  bool escapePending() const { return state_ == State::Escape; }
+
+  bool hasKey() const { return !keys_.empty(); }
+  std::optional<KeyPress> next();
+  // Forgets the queued keys and any unfinished sequence (typed-ahead keys thrown away).
+  void discard();
+
+ private:
+  enum class State { Ground, Escape, Sequence, LinuxFunction, Utf8 };
+  static constexpr std::size_t maxParameterBytes = 16;
+
+  void ground(std::uint8_t byte);
+  void escape(std::uint8_t byte);
+  void sequence(std::uint8_t byte);
+  void linuxFunction(std::uint8_t byte);
+  void utf8(std::uint8_t byte);
+
+  void startSequence(bool ss3);
+  void finishSequence(std::uint8_t finalByte);
+  void abandonSequence();
+  void startUtf8(std::uint8_t lead, bool alt);
+  KeyPress characterKey(std::uint8_t byte) const;
+  void emit(KeyPress key) { keys_.push_back(key); }
+  void emitScan(std::uint8_t scanCode);
+
+  std::uint8_t erase_;
+  State state_ = State::Ground;
+  std::deque<KeyPress> keys_;
+
+  // The escape sequence being read: SS3 (Esc O) or CSI (Esc [), and its parameter bytes.
+  bool ss3_ = false;
+  std::array<char, maxParameterBytes> parameters_{};
+  std::size_t parameterLength_ = 0;
+  bool overlong_ = false;
+
+  // The UTF-8 character being read.
+  char32_t codePoint_ = 0;
+  int continuationsLeft_ = 0;
+  std::uint8_t nextLowest_ = 0x80;
+  std::uint8_t nextHighest_ = 0xBF;
+  bool altCharacter_ = false;
+};
+
+}  // namespace varko::host
