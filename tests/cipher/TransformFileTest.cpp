@@ -13,7 +13,7 @@
 #include "files/BinaryFile.h"
 #include "files/FileErrors.h"
 #include "files/FileTable.h"
-#include "support/FaultyFiles.h"
+#include "support/fakes/FaultyFiles.h"
 
 namespace varko {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/Console.h"
-#include "console/LineInputFixture.h"
 #include "errors/RunError.h"
+#include "support/fixtures/LineInputFixture.h"
 
 namespace varko {
 namespace {

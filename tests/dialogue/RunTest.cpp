@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "dialogue/RunFixture.h"
+#include "support/fixtures/RunFixture.h"
 
 namespace varko {
 namespace {

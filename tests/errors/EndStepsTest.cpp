@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/RunFixture.h"
 #include "dialogue/Termination.h"
 #include "files/BinaryFile.h"
+#include "support/fixtures/RunFixture.h"
 
 namespace varko {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cipher/PasswordTransform.h"
-#include "dialogue/RunFixture.h"
 #include "errors/RunError.h"
+#include "support/fixtures/RunFixture.h"
 
 namespace varko {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "files/BinaryFile.h"
 #include "files/FileTable.h"
-#include "files/RaisedError.h"
 #include "host/system/PosixFiles.h"
+#include "support/fixtures/RaisedError.h"
 
 namespace varko {
 namespace {

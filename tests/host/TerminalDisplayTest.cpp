@@ -5,8 +5,8 @@
 #include <csignal>
 #include <vector>
 
-#include "host/PseudoTerminal.h"
 #include "host/system/TerminalDisplay.h"
+#include "support/pty/PseudoTerminal.h"
 
 namespace varko::host {
 namespace {

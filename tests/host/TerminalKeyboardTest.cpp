@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/PseudoTerminal.h"
 #include "host/system/TerminalKeyboard.h"
+#include "support/pty/PseudoTerminal.h"
 
 namespace varko::host {
 namespace {

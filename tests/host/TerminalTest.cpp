@@ -5,8 +5,8 @@
 #include <csignal>
 #include <system_error>
 
-#include "host/PseudoTerminal.h"
 #include "host/system/Terminal.h"
+#include "support/pty/PseudoTerminal.h"
 
 namespace varko::host {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "QuickRun.h"
-#include "ReferenceKeystream.h"
-#include "ScratchDirectory.h"
+#include "support/fakes/ReferenceKeystream.h"
+#include "support/pty/ScratchDirectory.h"
 
 namespace varko::reliability {
 namespace {

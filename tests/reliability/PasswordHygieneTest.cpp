@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "PtyRun.h"
 #include "QuickRun.h"
-#include "ReferenceKeystream.h"
-#include "ScratchDirectory.h"
+#include "support/fakes/ReferenceKeystream.h"
+#include "support/pty/PtyRun.h"
+#include "support/pty/ScratchDirectory.h"
 
 namespace varko::reliability {
 namespace {

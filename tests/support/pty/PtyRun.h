@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "VtScreen.h"
+#include "support/pty/VtScreen.h"
 
 namespace varko::e2e {
 
@@ -30,6 +30,9 @@ struct RunOptions {
   // The program runs as this user and its group (needs root); the directory is opened to it.
   std::optional<uid_t> user{};
 };
+
+// The program the runs start: each test executable that links the harness names its own.
+const char* programUnderTest();
 
 // The built program, run in a fresh directory on a pseudo-terminal whose output is decoded by a
 // terminal emulator of the same size. The terminal starts in its ordinary cooked settings and

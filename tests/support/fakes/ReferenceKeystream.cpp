@@ -1,4 +1,4 @@
-#include "ReferenceKeystream.h"
+#include "support/fakes/ReferenceKeystream.h"
 
 #include <algorithm>
 #include <bit>

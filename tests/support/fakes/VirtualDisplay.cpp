@@ -1,4 +1,4 @@
-#include "support/VirtualDisplay.h"
+#include "support/fakes/VirtualDisplay.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "PtyRun.h"
+#include "support/pty/PtyRun.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -154,7 +154,7 @@ void PtyRun::start() {
   std::vector<char*> envp;
   for (const auto& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
-  std::string binary = VARKO_BINARY;
+  std::string binary = programUnderTest();
   std::vector<std::string> arguments = options_.arguments;
   std::vector<char*> argv{binary.data()};
   for (auto& argument : arguments) argv.push_back(argument.data());

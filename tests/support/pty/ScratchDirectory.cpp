@@ -1,4 +1,4 @@
-#include "ScratchDirectory.h"
+#include "support/pty/ScratchDirectory.h"
 
 #include <stdlib.h>
 

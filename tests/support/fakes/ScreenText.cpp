@@ -1,4 +1,4 @@
-#include "support/ScreenText.h"
+#include "support/fakes/ScreenText.h"
 
 namespace varko::test {
 
