@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "ReferenceTransform.h"
+#include "support/fakes/ReferenceKeystream.h"
 #include "support/pty/DialogueScreens.h"
 #include "support/pty/PtyRun.h"
 #include "support/pty/ScreenExpectations.h"
 
 namespace varko::e2e {
 namespace {
+
+using test::referenceTransform;
 
 constexpr uid_t nobody = 65534;
 const std::string password = "secret";

@@ -9,6 +9,7 @@
 
 #include "cipher/PasswordTransform.h"
 #include "errors/RunError.h"
+#include "support/fakes/ReferenceKeystream.h"
 #include "support/fixtures/RunFixture.h"
 
 namespace varko {
@@ -31,7 +32,7 @@ const std::string& original() {
 }
 
 const std::string& whollyTransformed() {
-  static const std::string bytes = test::transformed(original(), "pw");
+  static const std::string bytes = test::referenceTransform(original(), "pw");
   return bytes;
 }
 

@@ -24,6 +24,8 @@
 namespace varko::reliability {
 namespace {
 
+using test::ReferenceKeystream;
+
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 

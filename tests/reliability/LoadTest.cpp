@@ -14,6 +14,8 @@
 namespace varko::reliability {
 namespace {
 
+using test::ReferenceKeystream;
+
 constexpr int runs = 1000;
 constexpr std::size_t largestFile = 4096;
 constexpr std::size_t longestPassword = 24;

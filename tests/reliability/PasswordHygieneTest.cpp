@@ -50,17 +50,10 @@ void expectNoLeak(std::string_view output, std::string_view where) {
   }
 }
 
-std::string transformedUnder(std::string_view passwordTyped) {
-  std::string result = content;
-  ReferenceKeystream(passwordTyped, result.size())
-      .apply(0, {reinterpret_cast<std::uint8_t*>(result.data()), result.size()});
-  return result;
-}
-
 // What the data file holds after a run: transformed under the password that the line gave,
 // or untouched when the run ended before the transform.
 std::string fileAfter(std::string_view acceptedPassword) {
-  return acceptedPassword.empty() ? content : transformedUnder(acceptedPassword);
+  return acceptedPassword.empty() ? content : test::referenceTransform(content, acceptedPassword);
 }
 
 const std::string dataFileName = "notes.txt";
