@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fakes/ReferenceKeystream.h"
+#include "support/fakes/ReportPattern.h"
 #include "support/fixtures/RunFixture.h"
 
 namespace varko {
@@ -145,9 +146,7 @@ TEST(WholeRun, FileThatCannotBeOpenedEndsBeforeAnyQuestion) {
   EXPECT_EQ(run.go(), ExitStatus::Failure);
   EXPECT_EQ(run.row(2), "  Filename : nodir\\x");
   EXPECT_EQ(run.row(3), "");
-  EXPECT_THAT(run.row(4),
-              ::testing::MatchesRegex(
-                  "Path not found in module ZAFREN   at address [0-9A-F]{4}:[0-9A-F]{4}"));
+  EXPECT_THAT(run.row(4), ::testing::MatchesRegex(test::reportPattern("Path not found")));
   EXPECT_EQ(run.row(5), "");
   EXPECT_EQ(run.row(6), "Hit any key to return to system");
   EXPECT_EQ(run.keys.remaining(), 0u);

@@ -7,11 +7,12 @@
 
 #include "host/system/TerminalDisplay.h"
 #include "support/pty/PseudoTerminal.h"
+#include "support/pty/TerminalSettings.h"
 
 namespace varko::host {
 namespace {
 
-using namespace test;
+using namespace e2e;
 
 const std::string fullRedraw = "\x1b[?2026h\x1b[?25l\x1b[0;";
 

@@ -7,11 +7,12 @@
 
 #include "host/system/Terminal.h"
 #include "support/pty/PseudoTerminal.h"
+#include "support/pty/TerminalSettings.h"
 
 namespace varko::host {
 namespace {
 
-using namespace test;
+using namespace e2e;
 
 TEST(TerminalTest, RawModeForTheRunAndTheSettingsGivenBackExactly) {
   const PseudoTerminal pty;

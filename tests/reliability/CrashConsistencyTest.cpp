@@ -24,6 +24,8 @@
 namespace varko::reliability {
 namespace {
 
+using e2e::ScratchDirectory;
+using e2e::writeFile;
 using test::ReferenceKeystream;
 
 using Clock = std::chrono::steady_clock;

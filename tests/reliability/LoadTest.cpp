@@ -14,6 +14,10 @@
 namespace varko::reliability {
 namespace {
 
+using e2e::namesIn;
+using e2e::readFile;
+using e2e::ScratchDirectory;
+using e2e::writeFile;
 using test::ReferenceKeystream;
 
 constexpr int runs = 1000;

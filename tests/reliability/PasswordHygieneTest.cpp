@@ -16,6 +16,11 @@
 namespace varko::reliability {
 namespace {
 
+using e2e::namesIn;
+using e2e::readFile;
+using e2e::ScratchDirectory;
+using e2e::writeFile;
+
 // Letters that form no word of the program's texts and no part of an escape sequence, so any
 // three of them in a row in the output can only come from what was typed.
 constexpr std::string_view password = "qJzXwQv";

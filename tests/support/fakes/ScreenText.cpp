@@ -2,18 +2,27 @@
 
 namespace varko::test {
 
-std::string fullRowText(const TextScreen& screen, int row) {
+std::string fullRowText(std::span<const ScreenCell> cells, int columns, int row) {
   std::string text;
-  for (int column = 1; column <= screen.columns(); ++column) {
-    text += static_cast<char>(screen.cell(row, column).character);
+  for (const ScreenCell& cell : cells.subspan(static_cast<std::size_t>((row - 1) * columns),
+                                              static_cast<std::size_t>(columns))) {
+    text += static_cast<char>(cell.character);
   }
   return text;
 }
 
-std::string rowText(const TextScreen& screen, int row) {
-  std::string text = fullRowText(screen, row);
+std::string rowText(std::span<const ScreenCell> cells, int columns, int row) {
+  std::string text = fullRowText(cells, columns, row);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+std::string fullRowText(const TextScreen& screen, int row) {
+  return fullRowText(screen.cells(), screen.columns(), row);
+}
+
+std::string rowText(const TextScreen& screen, int row) {
+  return rowText(screen.cells(), screen.columns(), row);
 }
 
 }  // namespace varko::test

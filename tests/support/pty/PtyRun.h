@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/pty/ScratchDirectory.h"
 #include "support/pty/VtScreen.h"
 
 namespace varko::e2e {
@@ -90,7 +91,7 @@ class PtyRun {
   void openToUser(uid_t user, gid_t group) const;
 
   RunOptions options_;
-  std::filesystem::path root_;
+  ScratchDirectory scratch_;
   std::filesystem::path directory_;
   std::filesystem::path outputFile_;
   VtScreen screen_;
@@ -103,9 +104,5 @@ class PtyRun {
   bool exited_ = false;
   int status_ = 0;
 };
-
-// Compares the settings a terminal is left with to those it had.
-bool sameSettings(const termios& a, const termios& b);
-std::string describe(const termios& settings);
 
 }  // namespace varko::e2e

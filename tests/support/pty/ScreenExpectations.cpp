@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/pty/PtyRun.h"
+#include "support/pty/TerminalSettings.h"
 
 namespace varko::e2e {
 
