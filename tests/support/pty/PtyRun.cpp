@@ -13,8 +13,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -76,8 +74,7 @@ std::vector<std::string> PtyRun::fileNames() const {
 }
 
 std::string PtyRun::standardOutput() const {
-  std::ifstream in(outputFile_, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return std::filesystem::exists(outputFile_) ? e2e::readFile(outputFile_) : std::string();
 }
 
 std::vector<std::string> PtyRun::environment() const {
@@ -95,7 +92,7 @@ int PtyRun::openStandardInput() {
     return ends[0];
   }
   const std::filesystem::path file = scratch_.path() / "stdin";
-  std::ofstream(file, std::ios::binary) << *options_.standardInputFile;
+  e2e::writeFile(file, *options_.standardInputFile);
   const int input = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (input < 0) fail("open standard input file");
   return input;
