@@ -10,8 +10,8 @@
 namespace varko::test {
 
 // The key bytes of a password, computed here independently of the program: the one oracle
-// of transformed bytes for every test. The generator has
-// period 2^24, so one period of key bytes serves a file of any length.
+// of transformed bytes for every test. The generator has period 2^24, so one period of key
+// bytes serves a file of any length.
 class ReferenceKeystream {
  public:
   static constexpr std::size_t period = std::size_t{1} << 24;
