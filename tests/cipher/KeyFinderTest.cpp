@@ -9,7 +9,7 @@
 
 #include "cipher/KeyFinder.h"
 #include "cipher/PasswordTransform.h"
-#include "e2e/ReferenceTransform.h"
+#include "support/fakes/ReferenceKeystream.h"
 
 namespace varko {
 namespace {
@@ -88,7 +88,7 @@ struct Case {
 KeyFinding findIn(const Case& c) {
   std::vector<std::string> contents;
   for (const File& file : c.files) {
-    contents.push_back(file.encrypted ? e2e::referenceTransform(file.plain, passwordOfKey(c.key))
+    contents.push_back(file.encrypted ? test::referenceTransform(file.plain, passwordOfKey(c.key))
                                       : file.plain);
   }
   std::vector<std::span<const std::uint8_t>> starts;

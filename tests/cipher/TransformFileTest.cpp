@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -9,12 +8,12 @@
 #include <vector>
 
 #include "base/AlignedBuffer.h"
-#include "cipher/Keystream.h"
 #include "cipher/PasswordTransform.h"
 #include "files/BinaryFile.h"
 #include "files/FileErrors.h"
 #include "files/FileTable.h"
-#include "support/FaultyFiles.h"
+#include "support/fakes/FaultyFiles.h"
+#include "support/fakes/ReferenceKeystream.h"
 
 namespace varko {
 namespace {
@@ -22,18 +21,10 @@ namespace {
 constexpr auto block = static_cast<std::int64_t>(transformBlockSize);
 constexpr std::int64_t period = std::int64_t{1} << 24;
 
-// The key bytes of positions 1 to `count`, by the plain rule: reseed from the negated key
-// number's pattern, step once unused, then one step per position.
-std::string referenceKeyBytes(KeyNumber key, std::int64_t count) {
-  Keystream generator;
-  generator.reseed(std::bit_cast<std::uint32_t>(key) | 0x80000000u);
-  generator.step();
-  std::string bytes(static_cast<std::size_t>(count), '\0');
-  for (char& byte : bytes) {
-    generator.step();
-    byte = static_cast<char>(generator.keyByte());
-  }
-  return bytes;
+// The key bytes of positions 1 to `count`, from the reference that shares no code with the
+// program: what zeros become.
+std::string referenceKeyBytes(std::string_view password, std::int64_t count) {
+  return test::referenceTransform(std::string(static_cast<std::size_t>(count), '\0'), password);
 }
 
 std::string xored(std::string bytes, const std::string& key) {
@@ -81,7 +72,7 @@ TEST_F(TransformFile, FileBecomesItselfXorTheKeyBytes) {
     host.addFile(name, before);
     const std::int64_t writtenBefore = host.bytesWritten();
     transform(c.password);
-    EXPECT_EQ(contents(), xored(before, referenceKeyBytes(keyNumberOf(c.password), c.length)))
+    EXPECT_EQ(contents(), xored(before, referenceKeyBytes(c.password, c.length)))
         << c.password.size() << " " << c.length;
     EXPECT_EQ(host.bytesWritten() - writtenBefore, c.length);
     EXPECT_FALSE(table.isOpen(1));
@@ -108,7 +99,7 @@ TEST_F(TransformFile, FileLongerThanThePeriodIsTransformedThroughout) {
   const std::string before(static_cast<std::size_t>(length), '\0');
   host.addFile(name, before);
   transform("long");
-  const std::string key = referenceKeyBytes(keyNumberOf("long"), length);
+  const std::string key = referenceKeyBytes("long", length);
   const std::string after = contents();
   ASSERT_EQ(after.size(), before.size());
   EXPECT_TRUE(after == key);  // the whole file; a mismatch would print 16 MiB
@@ -138,7 +129,7 @@ TEST_F(TransformFile, FailureLeavesTheFileSplitAtTheFailingPosition) {
       {Fault::full, block + 1, ErrorNumber::DiskFull},
   };
   const std::string before = sampleContent(static_cast<std::size_t>(length));
-  const std::string after = xored(before, referenceKeyBytes(keyNumberOf("pw"), length));
+  const std::string after = xored(before, referenceKeyBytes("pw", length));
   for (const Case& c : cases) {
     test::FaultyFiles faulty;
     FileTable files{faulty};
@@ -236,7 +227,7 @@ TEST(TransformLargeFile, EveryPositionPastTwoGibibytesIsWritten) {
   transformFile(file, keyNumberOf("big"));
 
   EXPECT_EQ(host.writtenUpTo, length);
-  const std::string key = referenceKeyBytes(keyNumberOf("big"), period);
+  const std::string key = referenceKeyBytes("big", period);
   for (const std::int64_t offset : offsets) {
     ASSERT_TRUE(host.samples[offset].has_value()) << offset;
     EXPECT_EQ(*host.samples[offset], static_cast<std::uint8_t>(key[offset % period])) << offset;

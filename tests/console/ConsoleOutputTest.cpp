@@ -8,9 +8,9 @@
 
 #include "console/Console.h"
 #include "errors/RunError.h"
-#include "support/ScreenText.h"
-#include "support/StringOutput.h"
-#include "support/VirtualDisplay.h"
+#include "support/fakes/ScreenText.h"
+#include "support/fakes/StringOutput.h"
+#include "support/fakes/VirtualDisplay.h"
 
 namespace varko {
 namespace {

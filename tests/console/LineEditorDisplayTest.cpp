@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/Console.h"
-#include "console/LineInputFixture.h"
+#include "support/fixtures/LineInputFixture.h"
 
 namespace varko {
 namespace {

@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/Console.h"
-#include "console/LineInputFixture.h"
 #include "errors/RunError.h"
+#include "support/fixtures/CaseName.h"
+#include "support/fixtures/LineInputFixture.h"
+#include "support/fixtures/ScreenTestSupport.h"
 
 namespace varko {
 namespace {
 
+using test::Cursor;
+using test::cursorOf;
 using test::LineInputSetup;
+using Line = test::LineInputSetup::Line;
 using test::ScriptedKeys;
 
 constexpr Redirection inputRedirected{false, true};
@@ -23,13 +31,6 @@ struct WithBytes : LineInputSetup {
     keys.type(bytes);
   }
 };
-
-bool blankScreen(const LineInputSetup& s) {
-  for (int row = 1; row <= s.console.screen().rows(); ++row) {
-    if (!s.row(row).empty()) return false;
-  }
-  return true;
-}
 
 TEST(RedirectedInput, LinesEndedByCarriageReturnAndLineFeed) {
   WithBytes s(inputRedirected, "ab\r\ncd\r\n");
@@ -46,22 +47,6 @@ TEST(RedirectedOutput, TakesTheLineAndALineEndAndRestartsTheColumnCount) {
   EXPECT_EQ(s.console.readLine(""), "notes");
   s.console.writeText(std::string(80, 'x'));
   EXPECT_EQ(s.output.bytes(), std::string(75, '.') + "notes\r\n" + std::string(80, 'x'));
-}
-
-TEST(RedirectedInput, SingleKeyReadTakesTheLineFeedAfterALine) {
-  WithBytes s(inputRedirected, "ab\r\nE");
-  EXPECT_EQ(s.console.readLine(""), "ab");
-  EXPECT_EQ(s.console.readKey(), "\n");
-  EXPECT_EQ(s.console.readKey(), "E");
-}
-
-TEST(RedirectedInput, SingleKeyReadReturnsEveryByteUnchanged) {
-  WithBytes s(inputRedirected, std::string("\0\xFD\xE0\xF0\x03", 5));
-  EXPECT_EQ(s.console.readKey(), std::string(1, '\0'));
-  EXPECT_EQ(s.console.readKey(), "\xFD");
-  EXPECT_EQ(s.console.readKey(), "\xE0");
-  EXPECT_EQ(s.console.readKey(), "\xF0");
-  EXPECT_EQ(s.console.readKey(), "\x03");
 }
 
 TEST(RedirectedInput, EndInTheSingleKeyReadEndsTheRun) {
@@ -82,75 +67,155 @@ TEST(RedirectedInput, LineWithoutItsCarriageReturnIsInputPastEndOfFile) {
   EXPECT_EQ(s.cursorColumn(), 3);
 }
 
-TEST(RedirectedInput, ZeroEntersTheCharacter254AndByte254IsRefused) {
-  WithBytes s(inputRedirected, std::string("\0a\xFE\xE0\xF0\xFD\r", 7));
-  EXPECT_EQ(s.console.readLine(""),
-            "\xFE"
-            "a\xE0\xF0\xFD");
-  EXPECT_EQ(s.display.bells(), 1);
+enum class Read { Line, Key };
+
+struct BytesCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::pair<Read, std::string>> reads;  // each read in turn and what it gives
+  int bells;
+};
+
+void PrintTo(const BytesCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
-TEST(RedirectedInput, BytesAreGatheredInGroupsOf16) {
-  // 15 groups make 240 characters; the 16th would make 256 and is refused whole.
-  WithBytes s(inputRedirected, std::string(256, 'x') + "\r");
-  EXPECT_EQ(s.console.readLine(""), std::string(240, 'x'));
-  s.console.present();  // the last group was refused at Enter
-  EXPECT_EQ(s.display.bells(), 1);
+class RedirectedBytes : public ::testing::TestWithParam<BytesCase> {};
 
-  WithBytes fits(inputRedirected, std::string(250, 'x') + "\r");
-  EXPECT_EQ(fits.console.readLine(""), std::string(250, 'x'));
-  EXPECT_EQ(fits.display.bells(), 0);
+TEST_P(RedirectedBytes, AreReadAsTheyCome) {
+  const BytesCase& c = GetParam();
+  WithBytes s(inputRedirected, c.bytes);
+  for (const auto& [read, expected] : c.reads) {
+    EXPECT_EQ(read == Read::Line ? s.console.readLine("") : s.console.readKey(), expected);
+  }
+  s.console.present();  // a group refused at Enter rings with the next frame
+  EXPECT_EQ(s.display.bells(), c.bells);
 }
 
-TEST(RedirectedInput, ByteThatIsNoCharacterEntersTheGroup) {
-  WithBytes s(inputRedirected, "abc\bd\r");
-  EXPECT_EQ(s.console.readLine(""), "abd");
+INSTANTIATE_TEST_SUITE_P(
+    Input, RedirectedBytes,
+    ::testing::Values(
+        BytesCase{"SingleKeyReadTakesTheLineFeedAfterALine",
+                  "ab\r\nE",
+                  {{Read::Line, "ab"}, {Read::Key, "\n"}, {Read::Key, "E"}},
+                  0},
+        BytesCase{"SingleKeyReadReturnsEveryByteUnchanged",
+                  std::string("\0\xFD\xE0\xF0\x03", 5),
+                  {{Read::Key, std::string(1, '\0')},
+                   {Read::Key, "\xFD"},
+                   {Read::Key, "\xE0"},
+                   {Read::Key, "\xF0"},
+                   {Read::Key, "\x03"}},
+                  0},
+        BytesCase{"ZeroEntersTheCharacter254AndByte254IsRefused",
+                  std::string("\0a\xFE\xE0\xF0\xFD\r", 7),
+                  {{Read::Line,
+                    "\xFE"
+                    "a\xE0\xF0\xFD"}},
+                  1},
+        // Bytes are gathered in groups of 16: 15 groups make 240 characters; the 16th would
+        // make 256 and is refused whole.
+        BytesCase{"GroupThatWouldPassTheLimitIsRefusedWhole",
+                  std::string(256, 'x') + "\r",
+                  {{Read::Line, std::string(240, 'x')}},
+                  1},
+        BytesCase{"LastGroupWithinTheLimitIsTaken",
+                  std::string(250, 'x') + "\r",
+                  {{Read::Line, std::string(250, 'x')}},
+                  0},
+        BytesCase{"ByteThatIsNoCharacterEntersTheGroup", "abc\bd\r", {{Read::Line, "abd"}}, 0}),
+    test::CaseName());
+
+struct OutputCase {
+  const char* name;
+  Redirection redirection;
+  ScriptedKeys::Typing typing;
+  std::string keys;
+  Line line;
+  std::string prompt;
+  std::string answer;
+  std::string output;             // what the stream takes
+  std::vector<std::string> rows;  // the rows shown at the end (LineInputSetup::shownRows)
+  Cursor cursor;
+};
+
+void PrintTo(const OutputCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
-TEST(RedirectedOutput, AcceptedLineGoesToTheStreamAndIsEndedOnTheScreen) {
-  LineInputSetup s(outputRedirected);
-  s.keys.type("notes\r");
-  EXPECT_EQ(s.console.readLine("> "), "notes");
-  EXPECT_EQ(s.output.bytes(), "> notes\r\n");
-  // The echo still goes to the screen.
-  EXPECT_EQ(s.row(1), "notes");
-  EXPECT_EQ(s.cursorRow(), 2);
-}
+class RedirectedOutputLine : public ::testing::TestWithParam<OutputCase> {};
 
-TEST(RedirectedOutput, HiddenLineSendsOnlyItsLineEnd) {
-  LineInputSetup s(outputRedirected);
-  s.keys.type("secret\r");
-  EXPECT_EQ(s.console.readHiddenLine("> "), "secret");
-  EXPECT_EQ(s.output.bytes(), "> \r\n");
-  EXPECT_TRUE(blankScreen(s));
-  EXPECT_EQ(s.cursorRow(), 2);
-}
-
-TEST(RedirectedOutput, RedoFromStartGoesToTheStream) {
-  LineInputSetup s(outputRedirected);
-  s.keys.type("a,b\rx\r");
-  EXPECT_EQ(s.console.readLine(""), "x");
-  EXPECT_EQ(s.output.bytes(), "a,b\r\n\r\nRedo from start\r\nx\r\n");
-}
-
-TEST(BothRedirected, NothingIsDisplayedWhileEditing) {
-  WithBytes s(bothRedirected, "notes\r\n");
-  EXPECT_EQ(s.console.readLine("> "), "notes");
-  EXPECT_EQ(s.output.bytes(), "> notes\r\n");
-  EXPECT_TRUE(blankScreen(s));
-  EXPECT_EQ(s.cursorRow(), 1);
-  EXPECT_EQ(s.cursorColumn(), 1);
-  for (const auto& frame : s.display.frames()) {
-    EXPECT_EQ(frame.cursorShape, CursorShape::Hidden);
+TEST_P(RedirectedOutputLine, GoesToTheStreamWithoutThePassword) {
+  const OutputCase& c = GetParam();
+  LineInputSetup s(c.redirection, {}, c.typing);
+  s.keys.type(c.keys);
+  EXPECT_EQ(s.read(c.line, c.prompt), c.answer);
+  EXPECT_EQ(s.output.bytes(), c.output);
+  EXPECT_EQ(s.shownRows(), c.rows);
+  EXPECT_EQ(cursorOf(s.console.screen()), c.cursor);
+  if (!c.redirection.inputIsConsole) {
+    // With both handles redirected nothing is displayed while editing.
+    for (const auto& frame : s.display.frames()) {
+      EXPECT_EQ(frame.cursorShape, CursorShape::Hidden);
+    }
   }
 }
 
-TEST(BothRedirected, PasswordNeverReachesTheStream) {
-  WithBytes s(bothRedirected, "secret\r\n");
-  EXPECT_EQ(s.console.readHiddenLine(""), "secret");
-  EXPECT_EQ(s.output.bytes(), "\r\n");
-  EXPECT_TRUE(blankScreen(s));
-}
+INSTANTIATE_TEST_SUITE_P(Output, RedirectedOutputLine,
+                         ::testing::Values(
+                             // The echo still goes to the screen; the message, like all
+                             // output, to the stream.
+                             OutputCase{"AcceptedLineGoesToTheStreamAndIsEndedOnTheScreen",
+                                        outputRedirected,
+                                        ScriptedKeys::Typing::Slowly,
+                                        "notes\r",
+                                        Line::Shown,
+                                        "> ",
+                                        "notes",
+                                        "> notes\r\n",
+                                        {"notes"},
+                                        {2, 1}},
+                             OutputCase{"HiddenLineSendsOnlyItsLineEnd",
+                                        outputRedirected,
+                                        ScriptedKeys::Typing::Slowly,
+                                        "secret\r",
+                                        Line::Hidden,
+                                        "> ",
+                                        "secret",
+                                        "> \r\n",
+                                        {},
+                                        {2, 1}},
+                             OutputCase{"RedoFromStartGoesToTheStream",
+                                        outputRedirected,
+                                        ScriptedKeys::Typing::Slowly,
+                                        "a,b\rx\r",
+                                        Line::Shown,
+                                        "",
+                                        "x",
+                                        "a,b\r\n\r\nRedo from start\r\nx\r\n",
+                                        {"a,b", "x"},
+                                        {3, 1}},
+                             OutputCase{"BothRedirectedNothingIsDisplayedWhileEditing",
+                                        bothRedirected,
+                                        ScriptedKeys::Typing::Ahead,
+                                        "notes\r\n",
+                                        Line::Shown,
+                                        "> ",
+                                        "notes",
+                                        "> notes\r\n",
+                                        {},
+                                        {1, 1}},
+                             OutputCase{"BothRedirectedPasswordNeverReachesTheStream",
+                                        bothRedirected,
+                                        ScriptedKeys::Typing::Ahead,
+                                        "secret\r\n",
+                                        Line::Hidden,
+                                        "",
+                                        "secret",
+                                        "\r\n",
+                                        {},
+                                        {1, 1}}),
+                         test::CaseName());
 
 }  // namespace
 }  // namespace varko

@@ -1,22 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
 #include <source_location>
 #include <string>
+#include <vector>
 
 #include "console/Console.h"
-#include "console/LineInputFixture.h"
 #include "errors/RunError.h"
+#include "support/fixtures/CaseName.h"
+#include "support/fixtures/LineInputFixture.h"
+#include "support/fixtures/ScreenTestSupport.h"
 
 namespace varko {
 namespace {
 
+using test::Cursor;
+using test::cursorOf;
 using test::LineInputSetup;
+using Line = test::LineInputSetup::Line;
 using test::ScriptedKeys;
 
 const std::string enter = "\r";
-const std::string ctrlC = "\x03";
 const std::string home = "\x0b";
 const std::string right = "\x1c";
+constexpr KeyPress ctrlC{0x03, 0};
+constexpr KeyPress ctrlBreak{0, scan::CtrlBreak};
 
 TEST(LineInput, EmptyAndBlankLinesGiveTheEmptyAnswer) {
   LineInputSetup s;
@@ -27,61 +37,99 @@ TEST(LineInput, EmptyAndBlankLinesGiveTheEmptyAnswer) {
   EXPECT_EQ(s.cursorRow(), 3);
 }
 
-TEST(LineInput, RedoFromStartAtTheFileNamePrompt) {
-  LineInputSetup s;
+// What stands on the screen before a line input.
+void nothing(LineInputSetup&) {}
+void fileNameScreen(LineInputSetup& s) {
   s.fileNameScreen();
-  s.keys.type("a,b" + enter + "notes" + enter);
-  EXPECT_EQ(s.console.readLine(""), "notes");
-  EXPECT_EQ(s.row(2), "  Filename : a,b");
-  EXPECT_EQ(s.row(3), "");
-  EXPECT_EQ(s.row(4), "Redo from start");
-  EXPECT_EQ(s.row(5), "notes");
-  EXPECT_EQ(s.cursorRow(), 6);
-  EXPECT_EQ(s.cursorColumn(), 1);
-  EXPECT_EQ(s.console.screen().cell(4, 1).attribute, 9);
 }
-
-TEST(LineInput, RedoFromStartRepeatsThePromptGivenToTheHiddenLine) {
-  LineInputSetup s;
+// The password screen after the notice of the other method, in the password's colours.
+void noticeScreen(LineInputSetup& s) {
   s.console.clearScreen();
   s.console.writeLine("");
   s.console.writeLine("  Option not available until v1.1");
   s.console.writeLine("");
   s.console.setColours(15, 0);
-  s.keys.type("se,cret" + enter + "\"se,cret\"" + enter);
-  EXPECT_EQ(s.console.readHiddenLine("  Enter a password : "), "se,cret");
-  EXPECT_EQ(s.row(4), "  Enter a password :");
-  EXPECT_EQ(s.row(5), "");
-  EXPECT_EQ(s.row(6), "Redo from start");
-  EXPECT_EQ(s.row(7), "  Enter a password :");
-  EXPECT_EQ(s.row(8), "");
-  EXPECT_EQ(s.cursorRow(), 8);
-  EXPECT_EQ(s.cursorColumn(), 1);
 }
-
-TEST(LineInput, RedoFromStartAfterAPromptWrittenByTheDialogue) {
-  LineInputSetup s;
+// The password screen with the prompt written by the dialogue, not given to the line input.
+void promptWritten(LineInputSetup& s) {
   s.console.clearScreen();
   s.console.writeLine("");
   s.console.writeText("  Enter a password : ");
-  s.keys.type("a,b" + enter + "pw" + enter);
-  EXPECT_EQ(s.console.readHiddenLine(""), "pw");
-  EXPECT_EQ(s.row(2), "  Enter a password :");
-  EXPECT_EQ(s.row(3), "");
-  EXPECT_EQ(s.row(4), "Redo from start");
-  EXPECT_EQ(s.row(5), "");
-  EXPECT_EQ(s.cursorRow(), 6);
 }
 
-TEST(LineInput, RedoFromStartHasNoLimit) {
-  LineInputSetup s;
-  s.keys.type("a,b" + enter + "\"a\"b" + enter + "ok" + enter);
-  EXPECT_EQ(s.console.readLine("? "), "ok");
-  EXPECT_EQ(s.row(3), "Redo from start");
-  EXPECT_EQ(s.row(4), "? \"a\"b");
-  EXPECT_EQ(s.row(6), "Redo from start");
-  EXPECT_EQ(s.row(7), "? ok");
+struct RedoCase {
+  const char* name;
+  void (*before)(LineInputSetup&);
+  std::string keys;
+  Line line;
+  std::string prompt;
+  std::string answer;
+  std::vector<std::string> rows;  // the rows shown at the end (LineInputSetup::shownRows)
+  Cursor cursor;
+  std::uint8_t redoAttribute;  // "Redo from start" takes the colours of the moment
+};
+
+void PrintTo(const RedoCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class RedoFromStart : public ::testing::TestWithParam<RedoCase> {};
+
+TEST_P(RedoFromStart, RepeatsThePromptOnTheLinesBelowUntilAnAnswerIsGood) {
+  const RedoCase& c = GetParam();
+  LineInputSetup s;
+  c.before(s);
+  s.keys.type(c.keys);
+  EXPECT_EQ(s.read(c.line, c.prompt), c.answer);
+  EXPECT_EQ(s.shownRows(), c.rows);
+  EXPECT_EQ(cursorOf(s.console.screen()), c.cursor);
+  const auto redo = std::find(c.rows.begin(), c.rows.end(), "Redo from start");
+  ASSERT_NE(redo, c.rows.end());
+  const int redoRow = static_cast<int>(redo - c.rows.begin()) + 1;
+  EXPECT_EQ(s.console.screen().cell(redoRow, 1).attribute, c.redoAttribute);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, RedoFromStart,
+    ::testing::Values(RedoCase{"AtTheFileNamePrompt",
+                               fileNameScreen,
+                               "a,b" + enter + "notes" + enter,
+                               Line::Shown,
+                               "",
+                               "notes",
+                               {"", "  Filename : a,b", "", "Redo from start", "notes"},
+                               {6, 1},
+                               9},
+                      RedoCase{"RepeatingThePromptGivenToTheHiddenLine",
+                               noticeScreen,
+                               "se,cret" + enter + "\"se,cret\"" + enter,
+                               Line::Hidden,
+                               "  Enter a password : ",
+                               "se,cret",
+                               {"", "  Option not available until v1.1", "", "  Enter a password :",
+                                "", "Redo from start", "  Enter a password :"},
+                               {8, 1},
+                               15},
+                      RedoCase{"AfterAPromptWrittenByTheDialogue",
+                               promptWritten,
+                               "a,b" + enter + "pw" + enter,
+                               Line::Hidden,
+                               "",
+                               "pw",
+                               {"", "  Enter a password :", "", "Redo from start"},
+                               {6, 1},
+                               7},
+                      RedoCase{"WithoutLimit",
+                               nothing,
+                               "a,b" + enter + "\"a\"b" + enter + "ok" + enter,
+                               Line::Shown,
+                               "? ",
+                               "ok",
+                               {"? a,b", "", "Redo from start", "? \"a\"b", "", "Redo from start",
+                                "? ok"},
+                               {8, 1},
+                               7}),
+    test::CaseName());
 
 TEST(LineInput, TypedAheadGroupAtTheLimitIsRefusedWhileSlowTypingIsNot) {
   LineInputSetup s({}, {}, ScriptedKeys::Typing::Ahead);
@@ -107,33 +155,65 @@ TEST(LineInput, KeysTypedAheadAreShownOncePerGroup) {
   EXPECT_EQ(s.display.frames()[3].rowText(1), "abc");
 }
 
-TEST(LineInput, BreakShowsTheLineAndEndsWithTheCursorAtItsEnd) {
-  LineInputSetup s;
-  s.fileNameScreen();
-  s.keys.type("abcdef" + home + right + ctrlC);
-  EXPECT_THROW(s.console.readLine(""), BreakPressed);
-  EXPECT_EQ(s.row(2), "  Filename : abcdef");
-  EXPECT_EQ(s.cursorRow(), 2);
-  EXPECT_EQ(s.cursorColumn(), 20);
+struct BreakCase {
+  const char* name;
+  ScriptedKeys::Typing typing;
+  void (*before)(LineInputSetup&);
+  std::string keys;
+  KeyPress breakKey;
+  Line line;
+  std::string prompt;
+  std::vector<std::string> rows;
+  Cursor cursor;
+};
+
+void PrintTo(const BreakCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
-TEST(LineInput, BreakEntersTheCharactersStillGathered) {
-  LineInputSetup s({}, {}, ScriptedKeys::Typing::Ahead);
-  s.fileNameScreen();
-  s.keys.type("ab").pressScan(scan::CtrlBreak);
-  EXPECT_THROW(s.console.readLine(""), BreakPressed);
-  EXPECT_EQ(s.row(2), "  Filename : ab");
-  EXPECT_EQ(s.cursorColumn(), 16);
+class BreakInTheLine : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(BreakInTheLine, EndsTheInputWithTheLineShown) {
+  const BreakCase& c = GetParam();
+  LineInputSetup s({}, {}, c.typing);
+  c.before(s);
+  s.keys.type(c.keys).press(c.breakKey);
+  EXPECT_THROW(s.read(c.line, c.prompt), BreakPressed);
+  EXPECT_EQ(s.shownRows(), c.rows);
+  EXPECT_EQ(cursorOf(s.console.screen()), c.cursor);
 }
 
-TEST(LineInput, BreakInTheHiddenLineLeavesTheCursorAfterThePrompt) {
-  LineInputSetup s;
-  s.keys.type("secret" + home + ctrlC);
-  EXPECT_THROW(s.console.readHiddenLine("  Enter a password : "), BreakPressed);
-  EXPECT_EQ(s.row(1), "  Enter a password :");
-  EXPECT_EQ(s.cursorRow(), 1);
-  EXPECT_EQ(s.cursorColumn(), 22);
-}
+INSTANTIATE_TEST_SUITE_P(Lines, BreakInTheLine,
+                         ::testing::Values(
+                             // The whole line stays shown and the cursor goes to its end.
+                             BreakCase{"ShowsTheLineWithTheCursorAtItsEnd",
+                                       ScriptedKeys::Typing::Slowly,
+                                       fileNameScreen,
+                                       "abcdef" + home + right,
+                                       ctrlC,
+                                       Line::Shown,
+                                       "",
+                                       {"", "  Filename : abcdef"},
+                                       {2, 20}},
+                             BreakCase{"EntersTheCharactersStillGathered",
+                                       ScriptedKeys::Typing::Ahead,
+                                       fileNameScreen,
+                                       "ab",
+                                       ctrlBreak,
+                                       Line::Shown,
+                                       "",
+                                       {"", "  Filename : ab"},
+                                       {2, 16}},
+                             BreakCase{"InTheHiddenLineLeavesTheCursorAfterThePrompt",
+                                       ScriptedKeys::Typing::Slowly,
+                                       nothing,
+                                       "secret" + home,
+                                       ctrlC,
+                                       Line::Hidden,
+                                       "  Enter a password : ",
+                                       {"  Enter a password :"},
+                                       {1, 22}}),
+                         test::CaseName());
 
 TEST(LineInput, EndOfInputRaisesInputPastEndOfFileAtTheCall) {
   LineInputSetup s;

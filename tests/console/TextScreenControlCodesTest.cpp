@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/ScreenTestSupport.h"
 #include "console/TextScreen.h"
+#include "support/fixtures/ScreenTestSupport.h"
 
 namespace varko {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/TextScreen.h"
-#include "support/ScreenText.h"
+#include "support/fakes/ScreenText.h"
 
 namespace varko {
 namespace {

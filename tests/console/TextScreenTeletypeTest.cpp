@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/ScreenTestSupport.h"
 #include "console/TextScreen.h"
-#include "support/ScreenText.h"
+#include "support/fakes/ScreenText.h"
+#include "support/fixtures/ScreenTestSupport.h"
 
 namespace varko {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "console/ScreenTestSupport.h"
 #include "console/TextScreen.h"
-#include "support/ScreenText.h"
+#include "support/fakes/ScreenText.h"
+#include "support/fixtures/ScreenTestSupport.h"
 
 namespace varko {
 namespace {

@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "dialogue/RunFixture.h"
+#include "support/fakes/ReferenceKeystream.h"
+#include "support/fakes/ReportPattern.h"
+#include "support/fixtures/RunFixture.h"
 
 namespace varko {
 namespace {
 
-using test::transformed;
+using test::referenceTransform;
 using test::WholeRun;
 
 constexpr std::uint8_t lightGrey = 7, darkGrey = 8, lightBlue = 9, lightCyan = 11, white = 15;
@@ -18,7 +20,7 @@ TEST(WholeRun, PasswordLayoutTransformsTheFileAndShowsEveryScreen) {
   run.keys.type("notes\r").pause().type("e").pause().type("p").pause().type("secret\r");
 
   EXPECT_EQ(run.go(), ExitStatus::Success);
-  EXPECT_EQ(run.files.contents("NOTES.TXT"), transformed(notes, "secret"));
+  EXPECT_EQ(run.files.contents("NOTES.TXT"), referenceTransform(notes, "secret"));
 
   const auto& mode = run.frameWith("Encrypting or Decrypting :");
   EXPECT_EQ(mode.cell(1, 1).attribute, white);
@@ -65,7 +67,7 @@ TEST(WholeRun, OtherMethodKeyShowsTheNoticeAndAsksAnyway) {
   run.keys.type("notes\r").pause().type("d").pause().type("k").pause().type("secret\r");
 
   EXPECT_EQ(run.go(), ExitStatus::Success);
-  EXPECT_EQ(run.files.contents("NOTES.TXT"), transformed(notes, "secret"));
+  EXPECT_EQ(run.files.contents("NOTES.TXT"), referenceTransform(notes, "secret"));
   const auto& frames = run.display.frames();
   const auto& asking = frames[frames.size() - 2];
   EXPECT_EQ(asking.rowText(2), "  Option not available until v1.1");
@@ -128,16 +130,8 @@ TEST(WholeRun, EmptyPasswordStillSeedsTheKeystream) {
   run.files.addFile("ZERO.TXT", zeros);
   run.keys.type("zero\r").pause().type("ep").pause().type("\r");
   EXPECT_EQ(run.go(), ExitStatus::Success);
-  // Negative zero reseeds to 0x80 and steps: the first key byte comes from the second step.
-  Keystream reference;
-  reference.reseed(0x80000000u);
-  reference.step();
-  std::string expected;
-  for (int i = 0; i < 5; ++i) {
-    reference.step();
-    expected += static_cast<char>(reference.keyByte());
-  }
-  EXPECT_EQ(run.files.contents("ZERO.TXT"), expected);
+  // The key number 0 still reseeds, as negative zero: the zeros become the key bytes.
+  EXPECT_EQ(run.files.contents("ZERO.TXT"), referenceTransform(zeros, ""));
 }
 
 TEST(WholeRun, SecondRunWithTheSamePasswordRestoresTheFile) {
@@ -158,9 +152,7 @@ TEST(WholeRun, FileThatCannotBeOpenedEndsBeforeAnyQuestion) {
   EXPECT_EQ(run.go(), ExitStatus::Failure);
   EXPECT_EQ(run.row(2), "  Filename : nodir\\x");
   EXPECT_EQ(run.row(3), "");
-  EXPECT_THAT(run.row(4),
-              ::testing::MatchesRegex(
-                  "Path not found in module ZAFREN   at address [0-9A-F]{4}:[0-9A-F]{4}"));
+  EXPECT_THAT(run.row(4), ::testing::MatchesRegex(test::reportPattern("Path not found")));
   EXPECT_EQ(run.row(5), "");
   EXPECT_EQ(run.row(6), "Hit any key to return to system");
   EXPECT_EQ(run.keys.remaining(), 0u);
@@ -197,7 +189,7 @@ TEST(WholeRun, RedirectedRunWritesTheTranscriptAndNeverThePassword) {
   run.files.addFile("NOTES.TXT", notes);
   run.keys.type("notes\rEPsecret\r");
   EXPECT_EQ(run.go(), ExitStatus::Success);
-  EXPECT_EQ(run.files.contents("NOTES.TXT"), transformed(notes, "secret"));
+  EXPECT_EQ(run.files.contents("NOTES.TXT"), referenceTransform(notes, "secret"));
 
   std::string title;
   const std::string text = "VArKO '94 Presents";
@@ -240,7 +232,7 @@ TEST(WholeRun, SmallerTerminalIsUsedWithItsOwnSize) {
   run.files.addFile("NOTES.TXT", notes);
   run.keys.type("notes\r").pause().type("ek").pause().type("secret\r");
   EXPECT_EQ(run.go(), ExitStatus::Success);
-  EXPECT_EQ(run.files.contents("NOTES.TXT"), transformed(notes, "secret"));
+  EXPECT_EQ(run.files.contents("NOTES.TXT"), referenceTransform(notes, "secret"));
   EXPECT_EQ(run.row(2), "  Version 1.1 will include a key encryption scheme.");
 }
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "dialogue/RunFixture.h"
+#include "support/fixtures/RunFixture.h"
 
 namespace varko {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "console/Console.h"
 #include "dialogue/Title.h"
-#include "support/FakeClock.h"
-#include "support/ScriptedKeys.h"
-#include "support/StringOutput.h"
-#include "support/VirtualDisplay.h"
+#include "support/fakes/FakeClock.h"
+#include "support/fakes/ScriptedKeys.h"
+#include "support/fakes/StringOutput.h"
+#include "support/fakes/VirtualDisplay.h"
 
 namespace varko {
 namespace {

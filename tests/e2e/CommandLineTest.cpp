@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "PtyRun.h"
-#include "ScreenExpectations.h"
+#include "support/pty/PtyRun.h"
+#include "support/pty/ScreenExpectations.h"
 
 namespace varko::e2e {
 namespace {

@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "DialogueScreens.h"
-#include "PtyRun.h"
-#include "ReferenceTransform.h"
-#include "ScreenExpectations.h"
+#include "support/fakes/ReferenceKeystream.h"
+#include "support/pty/DialogueScreens.h"
+#include "support/pty/PtyRun.h"
+#include "support/pty/ScreenExpectations.h"
 
 namespace varko::e2e {
 namespace {
+
+using test::referenceTransform;
 
 void expectTitlePicture(const VtScreen& screen) {
   EXPECT_EQ(screen.row(12), std::string(23, ' ') + std::string(titleText) + "...");

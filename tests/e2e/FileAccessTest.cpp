@@ -11,13 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "DialogueScreens.h"
-#include "PtyRun.h"
-#include "ReferenceTransform.h"
-#include "ScreenExpectations.h"
+#include "support/fakes/ReferenceKeystream.h"
+#include "support/fakes/ReportPattern.h"
+#include "support/pty/DialogueScreens.h"
+#include "support/pty/PtyRun.h"
+#include "support/pty/ScreenExpectations.h"
 
 namespace varko::e2e {
 namespace {
+
+using test::referenceTransform;
 
 constexpr uid_t nobody = 65534;
 const std::string password = "secret";
@@ -40,9 +43,7 @@ void expectErrorEnd(PtyRun& run, const std::string& message, Rgb colour,
   ASSERT_TRUE(run.waitUntil(rowReads(6, std::string(hitAnyKey)))) << run.screen().dump();
   const VtScreen& screen = run.screen();
   const std::string report = screen.row(4);
-  EXPECT_TRUE(std::regex_match(
-      report, std::regex(message + " in module ZAFREN   at address [0-9A-F]{4}:[0-9A-F]{4}")))
-      << report;
+  EXPECT_TRUE(std::regex_match(report, std::regex(test::reportPattern(message)))) << report;
   EXPECT_TRUE(shows(screen, 4, 1, report, colour));
   EXPECT_TRUE(blankFrom(screen, 3, 1));
   EXPECT_TRUE(blankFrom(screen, 5, 1));

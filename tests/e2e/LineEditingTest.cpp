@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "DialogueScreens.h"
-#include "PtyRun.h"
-#include "ReferenceTransform.h"
-#include "ScreenExpectations.h"
+#include "support/fakes/ReferenceKeystream.h"
+#include "support/pty/DialogueScreens.h"
+#include "support/pty/PtyRun.h"
+#include "support/pty/ScreenExpectations.h"
 
 namespace varko::e2e {
 namespace {
+
+using test::referenceTransform;
 
 // The name typed after the prompt reads `text` and nothing follows it on the row.
 auto nameReads(std::string text) {

@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "DialogueScreens.h"
-#include "PtyRun.h"
-#include "ReferenceTransform.h"
-#include "ScreenExpectations.h"
+#include "support/fakes/ReferenceKeystream.h"
+#include "support/pty/DialogueScreens.h"
+#include "support/pty/PtyRun.h"
+#include "support/pty/ScreenExpectations.h"
 
 namespace varko::e2e {
 namespace {
+
+using test::referenceTransform;
 
 using ScreenCondition = std::function<bool(const VtScreen&)>;
 

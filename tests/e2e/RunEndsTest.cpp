@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "DialogueScreens.h"
-#include "PtyRun.h"
-#include "ScreenExpectations.h"
+#include "support/fakes/ReportPattern.h"
+#include "support/pty/DialogueScreens.h"
+#include "support/pty/PtyRun.h"
+#include "support/pty/ScreenExpectations.h"
 
 namespace varko::e2e {
 namespace {
 
-const std::regex pathNotFoundReport(
-    "Path not found in module ZAFREN   at address [0-9A-F]{4}:[0-9A-F]{4}");
+const std::regex pathNotFoundReport(test::reportPattern("Path not found"));
 
 auto rowReads(int row, std::string text) {
   return [row, text](const VtScreen& s) { return s.row(row) == text; };
@@ -85,7 +85,8 @@ TEST(RunEnds, MissingDirectoryIsReportedOnRedirectedOutputWithoutAKeyWait) {
   const std::string output = run.standardOutput();
   const std::regex tail(
       "  Filename : nodir\\\\x\\.txt\r\n"
-      "\r\nPath not found in module ZAFREN   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+      "\r\n" +
+      test::reportPattern("Path not found") + "\r\n");
   const std::size_t tailLength = 13 + 11 + 2 + 2 + 54 + 2;
   ASSERT_GE(output.size(), tailLength) << output;
   EXPECT_TRUE(std::regex_match(output.substr(output.size() - tailLength), tail)) << output;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "DialogueScreens.h"
-#include "PtyRun.h"
-#include "ScreenExpectations.h"
+#include "support/pty/DialogueScreens.h"
+#include "support/pty/PtyRun.h"
+#include "support/pty/ScreenExpectations.h"
 
 namespace varko::e2e {
 namespace {

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/RunFixture.h"
 #include "dialogue/Termination.h"
 #include "files/BinaryFile.h"
+#include "support/fakes/ReportPattern.h"
+#include "support/fixtures/RunFixture.h"
 
 namespace varko {
 namespace {
@@ -22,9 +23,7 @@ using ::testing::MatchesRegex;
 using ::testing::Not;
 
 const std::string pathNotFound = "Path not found in module ZAFREN   at address 0001:0002";
-const std::string refusedClose =
-    "Path/File access error in module ZAFREN   at address "
-    "[0-9A-F]{4}:[0-9A-F]{4}";
+const std::string refusedClose = test::reportPattern("Path/File access error");
 const std::string keyWait = "Hit any key to return to system";
 
 // A run whose dialogue has opened NOTES.TXT, ended by calling one of the ends directly.

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "cipher/PasswordTransform.h"
-#include "dialogue/RunFixture.h"
 #include "errors/RunError.h"
+#include "support/fakes/ReferenceKeystream.h"
+#include "support/fakes/ReportPattern.h"
+#include "support/fixtures/RunFixture.h"
 
 namespace varko {
 namespace {
@@ -31,7 +33,7 @@ const std::string& original() {
 }
 
 const std::string& whollyTransformed() {
-  static const std::string bytes = test::transformed(original(), "pw");
+  static const std::string bytes = test::referenceTransform(original(), "pw");
   return bytes;
 }
 
@@ -97,8 +99,7 @@ TEST_P(FaultDuringTheTransform, IsReportedAndLeavesTheFileClosedBeforeTheKeyWait
 
   EXPECT_EQ(run.go(), ExitStatus::Failure);
   const std::string message(messageOf(GetParam().error));
-  EXPECT_THAT(run.row(4), ::testing::MatchesRegex(message + " in module ZAFREN   at address "
-                                                            "[0-9A-F]{4}:[0-9A-F]{4}"));
+  EXPECT_THAT(run.row(4), ::testing::MatchesRegex(test::reportPattern(message)));
   EXPECT_EQ(run.row(5), "");
   EXPECT_EQ(run.row(6), "Hit any key to return to system");
   EXPECT_TRUE(run.files.contents("DATA.BIN") == leftBy(GetParam().operation))

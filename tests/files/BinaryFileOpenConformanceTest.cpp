@@ -7,8 +7,8 @@
 
 #include "files/BinaryFile.h"
 #include "files/FileTable.h"
-#include "files/RaisedError.h"
-#include "support/FaultyFiles.h"
+#include "support/fakes/FaultyFiles.h"
+#include "support/fixtures/RaisedError.h"
 
 namespace varko {
 namespace {

@@ -1,18 +1,16 @@
 // BinaryFile on the real host file system, in a directory of its own that stands for drive C:.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "files/BinaryFile.h"
 #include "files/FileTable.h"
-#include "files/RaisedError.h"
 #include "host/system/PosixFiles.h"
+#include "support/fixtures/RaisedError.h"
+#include "support/pty/ScratchDirectory.h"
 
 namespace varko {
 namespace {
@@ -22,30 +20,17 @@ using test::raisedError;
 
 class HostFileAccess : public ::testing::Test {
  protected:
-  static fs::path madeDirectory() {
-    std::string name = (fs::temp_directory_path() / "varko-files-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    return name;
-  }
-
-  ~HostFileAccess() override { fs::remove_all(root); }
-
   void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(root / name, std::ios::binary) << bytes;
+    e2e::writeFile(root / name, bytes);
   }
-  std::string contents(const std::string& name) {
-    std::ifstream in(root / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  std::string contents(const std::string& name) { return e2e::readFile(root / name); }
   std::set<std::string> names() {
-    std::set<std::string> found;
-    for (const auto& entry : fs::directory_iterator(root)) {
-      found.insert(entry.path().filename().string());
-    }
-    return found;
+    const std::vector<std::string> found = e2e::namesIn(root);
+    return {found.begin(), found.end()};
   }
 
-  const fs::path root = madeDirectory();
+  const e2e::ScratchDirectory scratch;
+  const fs::path root = scratch.path();
   host::PosixFiles hostFiles{root.string()};
   FileTable table{hostFiles};
 };

@@ -24,18 +24,12 @@
 #include "console/LineEditor.h"
 #include "console/ReadEnds.h"
 #include "errors/RunError.h"
+#include "support/fakes/StringOutput.h"
 
 namespace varko::fuzz {
 namespace {
 
 constexpr std::size_t maxKeys = 700;
-
-class Output : public OutputStream {
- public:
-  void write(std::string_view bytes) override { this->bytes += bytes; }
-  void flush() override {}
-  std::string bytes;
-};
 
 class Screen : public Display {
  public:
@@ -285,7 +279,7 @@ class Run : public KeyInput {
   }
 
   void compareOutput(std::string_view expected) const {
-    check(output_.bytes == expected, "the redirected output holds what it should, no more");
+    check(output_.bytes() == expected, "the redirected output holds what it should, no more");
   }
 
   // After Enter: the line end from where the cursor stood, and the shown text on the output.
@@ -312,7 +306,7 @@ class Run : public KeyInput {
 
   const Setup& setup_;
   Screen display_;
-  Output output_;
+  test::StringOutput output_;
   Console console_;
   Layout layout_;
   Reach reach_;

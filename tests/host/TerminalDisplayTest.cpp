@@ -3,17 +3,20 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <string>
 #include <vector>
 
-#include "host/PseudoTerminal.h"
 #include "host/system/TerminalDisplay.h"
+#include "support/pty/PseudoTerminal.h"
+#include "support/pty/TerminalSettings.h"
 
 namespace varko::host {
 namespace {
 
-using namespace test;
+using namespace e2e;
 
 const std::string fullRedraw = "\x1b[?2026h\x1b[?25l\x1b[0;";
+const std::string frameEnd = "\x1b[?2026l";
 
 struct Screen {
   explicit Screen(ScreenSize size)
@@ -25,67 +28,76 @@ struct Screen {
   std::vector<ScreenCell> cells;
 };
 
-TEST(TerminalDisplayTest, TheSizeIsTheStandardScreenOrTheTerminalsWhereItIsSmaller) {
-  struct Case {
-    unsigned short columns, rows;
-    int expectedColumns, expectedRows;
-  };
-  for (const Case& c : std::vector<Case>{{100, 30, 80, 25}, {80, 24, 80, 24}, {60, 20, 60, 20}}) {
-    const PseudoTerminal pty(c.columns, c.rows);
-    Terminal terminal(pty.slave());
-    const TerminalDisplay display(terminal);
-    EXPECT_EQ(display.size().columns, c.expectedColumns) << c.columns << "x" << c.rows;
-    EXPECT_EQ(display.size().rows, c.expectedRows) << c.columns << "x" << c.rows;
+// A display on a pseudo-terminal of the standard size, with a blank screen to show.
+struct DisplayOnPty {
+  // Shows the screen and reads what the frame wrote.
+  std::string show(CursorShape shape = CursorShape::Hidden) {
+    display.show(screen.frame(shape));
+    return pty.readUntil(frameEnd);
   }
+
+  const PseudoTerminal pty;
+  const termios before = pty.settings();
+  Terminal terminal{pty.slave()};
+  TerminalDisplay display{terminal};
+  Screen screen{display.size()};
+};
+
+struct SizeCase {
+  unsigned short columns, rows;
+  int expectedColumns, expectedRows;
+};
+
+class TerminalDisplaySize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(TerminalDisplaySize, IsTheStandardScreenOrTheTerminalsWhereItIsSmaller) {
+  const SizeCase& c = GetParam();
+  const PseudoTerminal pty(c.columns, c.rows);
+  Terminal terminal(pty.slave());
+  const TerminalDisplay display(terminal);
+  EXPECT_EQ(display.size().columns, c.expectedColumns);
+  EXPECT_EQ(display.size().rows, c.expectedRows);
 }
 
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalDisplaySize,
+                         ::testing::Values(SizeCase{100, 30, 80, 25}, SizeCase{80, 24, 80, 24},
+                                           SizeCase{60, 20, 60, 20}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                           return std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
+
 TEST(TerminalDisplayTest, FramesAreWrittenWholeAndOnlyWhatChanged) {
-  const PseudoTerminal pty;
-  Terminal terminal(pty.slave());
-  TerminalDisplay display(terminal);
-  Screen screen(display.size());
-  display.show(screen.frame());
-  const std::string first = pty.readUntil("\x1b[?2026l");
+  DisplayOnPty d;
+  const std::string first = d.show();
   EXPECT_TRUE(first.starts_with(altSendsEscape + fullRedraw)) << first;
 
-  display.show(screen.frame());  // unchanged: nothing
-  screen.cells[0] = {'A', 7};
-  display.show(screen.frame());
-  EXPECT_EQ(pty.readUntil("\x1b[?2026l"), "\x1b[?2026h\x1b[1;1H\x1b[0;37;40mA\x1b[?2026l");
+  d.display.show(d.screen.frame());  // unchanged: nothing
+  d.screen.cells[0] = {'A', 7};
+  EXPECT_EQ(d.show(), "\x1b[?2026h\x1b[1;1H\x1b[0;37;40mA" + frameEnd);
 }
 
 TEST(TerminalDisplayTest, AResizedTerminalGetsTheWholeScreenAgainCutToItsSize) {
-  const PseudoTerminal pty;
-  Terminal terminal(pty.slave());
-  TerminalDisplay display(terminal);
-  Screen screen(display.size());
-  display.show(screen.frame());
-  pty.readUntil("\x1b[?2026l");
-
-  pty.resize(60, 20);
+  DisplayOnPty d;
+  d.show();
+  d.pty.resize(60, 20);
   raise(SIGWINCH);
-  terminal.handlePendingResize();
-  const std::string redraw = pty.readUntil("\x1b[?2026l");
+  d.terminal.handlePendingResize();
+  const std::string redraw = d.pty.readUntil(frameEnd);
   EXPECT_TRUE(redraw.starts_with(fullRedraw)) << redraw;
   EXPECT_NE(redraw.find("\x1b[20;1H"), std::string::npos);
   EXPECT_EQ(redraw.find("\x1b[21;1H"), std::string::npos);
-  EXPECT_EQ(display.size().columns, 80);
-  EXPECT_EQ(display.size().rows, 25);
+  EXPECT_EQ(d.display.size().columns, 80);
+  EXPECT_EQ(d.display.size().rows, 25);
 }
 
 TEST(TerminalDisplayTest, FinishPlacesTheCursorGivesItBackAndRestoresTheTerminal) {
-  const PseudoTerminal pty;
-  const termios before = pty.settings();
-  Terminal terminal(pty.slave());
-  TerminalDisplay display(terminal);
-  const Screen screen(display.size());
-  display.show(screen.frame(CursorShape::Underline));
-  pty.readUntil("\x1b[?2026l");
-
-  display.finish(24, 81);  // the pending column stands in the last one
-  EXPECT_EQ(pty.readUntil(altSendsEscapeOff),
+  DisplayOnPty d;
+  d.show(CursorShape::Underline);
+  d.display.finish(24, 81);  // the pending column stands in the last one
+  EXPECT_EQ(d.pty.readUntil(altSendsEscapeOff),
             "\x1b[0m\x1b[24;80H\x1b[0 q\x1b[?25h" + altSendsEscapeOff);
-  EXPECT_TRUE(sameSettings(pty.settings(), before));
+  EXPECT_TRUE(sameSettings(d.pty.settings(), d.before));
 }
 
 TEST(TerminalDisplayTest, AStoppingSignalLeavesThePromptBelowTheScreen) {

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/PseudoTerminal.h"
 #include "host/system/TerminalKeyboard.h"
+#include "support/pty/PseudoTerminal.h"
 
 namespace varko::host {
 namespace {
@@ -38,7 +38,7 @@ class TerminalKeyboardTest : public ::testing::Test {
     return keys;
   }
 
-  test::PseudoTerminal pty_;
+  e2e::PseudoTerminal pty_;
   Terminal terminal_{pty_.slave()};
   TerminalKeyboard keyboard_{terminal_};
 };

@@ -5,13 +5,14 @@
 #include <csignal>
 #include <system_error>
 
-#include "host/PseudoTerminal.h"
 #include "host/system/Terminal.h"
+#include "support/pty/PseudoTerminal.h"
+#include "support/pty/TerminalSettings.h"
 
 namespace varko::host {
 namespace {
 
-using namespace test;
+using namespace e2e;
 
 TEST(TerminalTest, RawModeForTheRunAndTheSettingsGivenBackExactly) {
   const PseudoTerminal pty;

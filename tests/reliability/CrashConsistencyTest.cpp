@@ -18,11 +18,15 @@
 #include <vector>
 
 #include "QuickRun.h"
-#include "ReferenceKeystream.h"
-#include "ScratchDirectory.h"
+#include "support/fakes/ReferenceKeystream.h"
+#include "support/pty/ScratchDirectory.h"
 
 namespace varko::reliability {
 namespace {
+
+using e2e::ScratchDirectory;
+using e2e::writeFile;
+using test::ReferenceKeystream;
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;

@@ -8,11 +8,17 @@
 #include <vector>
 
 #include "QuickRun.h"
-#include "ReferenceKeystream.h"
-#include "ScratchDirectory.h"
+#include "support/fakes/ReferenceKeystream.h"
+#include "support/pty/ScratchDirectory.h"
 
 namespace varko::reliability {
 namespace {
+
+using e2e::namesIn;
+using e2e::readFile;
+using e2e::ScratchDirectory;
+using e2e::writeFile;
+using test::ReferenceKeystream;
 
 constexpr int runs = 1000;
 constexpr std::size_t largestFile = 4096;

@@ -8,13 +8,18 @@
 #include <utility>
 #include <vector>
 
-#include "PtyRun.h"
 #include "QuickRun.h"
-#include "ReferenceKeystream.h"
-#include "ScratchDirectory.h"
+#include "support/fakes/ReferenceKeystream.h"
+#include "support/pty/PtyRun.h"
+#include "support/pty/ScratchDirectory.h"
 
 namespace varko::reliability {
 namespace {
+
+using e2e::namesIn;
+using e2e::readFile;
+using e2e::ScratchDirectory;
+using e2e::writeFile;
 
 // Letters that form no word of the program's texts and no part of an escape sequence, so any
 // three of them in a row in the output can only come from what was typed.
@@ -50,17 +55,10 @@ void expectNoLeak(std::string_view output, std::string_view where) {
   }
 }
 
-std::string transformedUnder(std::string_view passwordTyped) {
-  std::string result = content;
-  ReferenceKeystream(passwordTyped, result.size())
-      .apply(0, {reinterpret_cast<std::uint8_t*>(result.data()), result.size()});
-  return result;
-}
-
 // What the data file holds after a run: transformed under the password that the line gave,
 // or untouched when the run ended before the transform.
 std::string fileAfter(std::string_view acceptedPassword) {
-  return acceptedPassword.empty() ? content : transformedUnder(acceptedPassword);
+  return acceptedPassword.empty() ? content : test::referenceTransform(content, acceptedPassword);
 }
 
 const std::string dataFileName = "notes.txt";

@@ -1,4 +1,4 @@
-#include "support/StringOutput.h"
+#include "support/fakes/StringOutput.h"
 
 namespace varko::test {
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "VtScreen.h"
+#include "support/pty/VtScreen.h"
 
 namespace varko::e2e {
 

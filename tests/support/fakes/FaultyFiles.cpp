@@ -1,4 +1,4 @@
-#include "support/FaultyFiles.h"
+#include "support/fakes/FaultyFiles.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "PtyRun.h"
+#include "support/pty/PtyRun.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -11,16 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
 namespace varko::e2e {
 
@@ -28,12 +22,6 @@ namespace {
 
 [[noreturn]] void fail(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
-}
-
-std::filesystem::path makeRoot() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "varko-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
-  return pattern;
 }
 
 void setCloseOnExec(int fd) {
@@ -53,9 +41,8 @@ constexpr std::string_view earlierOutput =
 
 PtyRun::PtyRun(RunOptions options)
     : options_(options),
-      root_(makeRoot()),
-      directory_(root_ / "drive"),
-      outputFile_(root_ / "stdout"),
+      directory_(scratch_.path() / "drive"),
+      outputFile_(scratch_.path() / "stdout"),
       screen_(options.columns, options.rows) {
   std::filesystem::create_directory(directory_);
   screen_.setReplySink([this](std::string_view reply) {
@@ -72,39 +59,27 @@ PtyRun::~PtyRun() {
   if (master_ >= 0) ::close(master_);
   if (slave_ >= 0) ::close(slave_);
   if (inputPipe_ >= 0) ::close(inputPipe_);
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
 }
 
 void PtyRun::writeFile(const std::string& name, std::string_view bytes) const {
-  std::ofstream out(directory_ / name, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + name);
+  e2e::writeFile(directory_ / name, bytes);
 }
 
 std::string PtyRun::readFile(const std::string& name) const {
-  std::ifstream in(directory_ / name, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + name);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return e2e::readFile(directory_ / name);
 }
 
 std::vector<std::string> PtyRun::fileNames() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return namesIn(directory_);
 }
 
 std::string PtyRun::standardOutput() const {
-  std::ifstream in(outputFile_, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return std::filesystem::exists(outputFile_) ? e2e::readFile(outputFile_) : std::string();
 }
 
 std::vector<std::string> PtyRun::environment() const {
   std::vector<std::string> env{"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-                               "HOME=" + root_.string()};
+                               "HOME=" + scratch_.path().string()};
   if (options_.trueColour) env.emplace_back("COLORTERM=truecolor");
   return env;
 }
@@ -116,8 +91,8 @@ int PtyRun::openStandardInput() {
     inputPipe_ = ends[1];
     return ends[0];
   }
-  const std::filesystem::path file = root_ / "stdin";
-  std::ofstream(file, std::ios::binary) << *options_.standardInputFile;
+  const std::filesystem::path file = scratch_.path() / "stdin";
+  e2e::writeFile(file, *options_.standardInputFile);
   const int input = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (input < 0) fail("open standard input file");
   return input;
@@ -126,7 +101,7 @@ int PtyRun::openStandardInput() {
 // The user may use the terminal and the directory, and reach the directory from the root.
 void PtyRun::openToUser(uid_t user, gid_t group) const {
   if (fchown(slave_, user, group) != 0) fail("fchown terminal");
-  if (chmod(root_.c_str(), 0755) != 0) fail("chmod");
+  if (chmod(scratch_.path().c_str(), 0755) != 0) fail("chmod");
   if (chmod(directory_.c_str(), 0777) != 0) fail("chmod");
 }
 
@@ -154,7 +129,7 @@ void PtyRun::start() {
   std::vector<char*> envp;
   for (const auto& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
-  std::string binary = VARKO_BINARY;
+  std::string binary = programUnderTest();
   std::vector<std::string> arguments = options_.arguments;
   std::vector<char*> argv{binary.data()};
   for (auto& argument : arguments) argv.push_back(argument.data());
@@ -293,25 +268,6 @@ termios PtyRun::settingsNow() const {
 bool PtyRun::inRawMode() const {
   const termios now = settingsNow();
   return (now.c_lflag & (ICANON | ECHO | ISIG)) == 0;
-}
-
-bool sameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-std::string describe(const termios& settings) {
-  char buffer[96];
-  std::snprintf(buffer, sizeof buffer,
-                "iflag=%#x oflag=%#x cflag=%#x lflag=%#x cc=", settings.c_iflag, settings.c_oflag,
-                settings.c_cflag, settings.c_lflag);
-  std::string result = buffer;
-  for (cc_t c : settings.c_cc) {
-    std::snprintf(buffer, sizeof buffer, "%02x", c);
-    result += buffer;
-  }
-  return result;
 }
 
 }  // namespace varko::e2e

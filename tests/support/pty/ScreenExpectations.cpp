@@ -1,11 +1,12 @@
-#include "ScreenExpectations.h"
+#include "support/pty/ScreenExpectations.h"
 
 #include <signal.h>
 
 #include <algorithm>
 #include <string>
 
-#include "PtyRun.h"
+#include "support/pty/PtyRun.h"
+#include "support/pty/TerminalSettings.h"
 
 namespace varko::e2e {
 

@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "VtScreen.h"
+#include "support/pty/ScratchDirectory.h"
+#include "support/pty/VtScreen.h"
 
 namespace varko::e2e {
 
@@ -30,6 +31,9 @@ struct RunOptions {
   // The program runs as this user and its group (needs root); the directory is opened to it.
   std::optional<uid_t> user{};
 };
+
+// The program the runs start: each test executable that links the harness names its own.
+const char* programUnderTest();
 
 // The built program, run in a fresh directory on a pseudo-terminal whose output is decoded by a
 // terminal emulator of the same size. The terminal starts in its ordinary cooked settings and
@@ -87,7 +91,7 @@ class PtyRun {
   void openToUser(uid_t user, gid_t group) const;
 
   RunOptions options_;
-  std::filesystem::path root_;
+  ScratchDirectory scratch_;
   std::filesystem::path directory_;
   std::filesystem::path outputFile_;
   VtScreen screen_;
@@ -100,9 +104,5 @@ class PtyRun {
   bool exited_ = false;
   int status_ = 0;
 };
-
-// Compares the settings a terminal is left with to those it had.
-bool sameSettings(const termios& a, const termios& b);
-std::string describe(const termios& settings);
 
 }  // namespace varko::e2e

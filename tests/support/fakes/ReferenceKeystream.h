@@ -3,13 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
-namespace varko::reliability {
+namespace varko::test {
 
-// The key bytes of a password, computed here independently of the program. The generator has
-// period 2^24, so one period of key bytes serves a file of any length.
+// The key bytes of a password, computed here independently of the program: the one oracle
+// of transformed bytes for every test. The generator has period 2^24, so one period of key
+// bytes serves a file of any length.
 class ReferenceKeystream {
  public:
   static constexpr std::size_t period = std::size_t{1} << 24;
@@ -28,4 +30,8 @@ class ReferenceKeystream {
   std::vector<std::uint8_t> bytes_;
 };
 
-}  // namespace varko::reliability
+// What a file holds after the program has transformed `content` under the password whose
+// character codes (code page 437) are the bytes of `password`.
+std::string referenceTransform(std::string_view content, std::string_view password);
+
+}  // namespace varko::test

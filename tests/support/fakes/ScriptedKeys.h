@@ -12,7 +12,7 @@ namespace varko::test {
 
 // Key presses played back in order. A key counts as waiting (typed ahead) unless the user
 // paused before it; typing slowly puts a pause before every key. After the last key the input
-// ends, or, when told so, running out of keys fails the test.
+// ends, or, when told so, running out of keys aborts the test program with a message.
 class ScriptedKeys : public KeyInput {
  public:
   enum class Typing { Ahead, Slowly };

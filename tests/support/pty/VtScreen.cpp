@@ -1,4 +1,4 @@
-#include "VtScreen.h"
+#include "support/pty/VtScreen.h"
 
 #include <vterm.h>
 

@@ -1,4 +1,4 @@
-#include "ScratchDirectory.h"
+#include "support/pty/ScratchDirectory.h"
 
 #include <stdlib.h>
 
@@ -9,11 +9,10 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace varko::reliability {
+namespace varko::e2e {
 
 ScratchDirectory::ScratchDirectory() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "varko-reliability-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "varko-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw std::system_error(errno, std::generic_category(), "mkdtemp");
   }
@@ -46,4 +45,4 @@ void writeFile(const std::filesystem::path& file, std::string_view bytes) {
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-}  // namespace varko::reliability
+}  // namespace varko::e2e

@@ -1,10 +1,10 @@
-#include "ReferenceKeystream.h"
+#include "support/fakes/ReferenceKeystream.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-namespace varko::reliability {
+namespace varko::test {
 
 namespace {
 
@@ -56,4 +56,11 @@ void ReferenceKeystream::apply(std::uint64_t offset, std::span<std::uint8_t> dat
   }
 }
 
-}  // namespace varko::reliability
+std::string referenceTransform(std::string_view content, std::string_view password) {
+  std::string result(content);
+  ReferenceKeystream(password, result.size())
+      .apply(0, {reinterpret_cast<std::uint8_t*>(result.data()), result.size()});
+  return result;
+}
+
+}  // namespace varko::test

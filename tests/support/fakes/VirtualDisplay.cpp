@@ -1,6 +1,8 @@
-#include "support/VirtualDisplay.h"
+#include "support/fakes/VirtualDisplay.h"
 
 #include <stdexcept>
+
+#include "support/fakes/ScreenText.h"
 
 namespace varko::test {
 
@@ -9,12 +11,7 @@ const ScreenCell& RecordedFrame::cell(int row, int column) const {
 }
 
 std::string RecordedFrame::rowText(int row) const {
-  std::string text;
-  for (int column = 1; column <= size.columns; ++column) {
-    text += static_cast<char>(cell(row, column).character);
-  }
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  return test::rowText(cells, size.columns, row);
 }
 
 void VirtualDisplay::show(const Frame& frame) {

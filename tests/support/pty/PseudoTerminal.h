@@ -5,12 +5,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace varko::host::test {
+namespace varko::e2e {
 
 // A pseudo-terminal pair: the program side (`slave`) takes a Terminal, the test reads what it
 // wrote from the other side (`master`).
@@ -65,10 +64,4 @@ class PseudoTerminal {
 inline const std::string altSendsEscape = "\x1b[?1036h";
 inline const std::string altSendsEscapeOff = "\x1b[?1036l";
 
-inline bool sameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-}  // namespace varko::host::test
+}  // namespace varko::e2e

@@ -1,4 +1,4 @@
-#include "support/FakeClock.h"
+#include "support/fakes/FakeClock.h"
 
 namespace varko::test {
 

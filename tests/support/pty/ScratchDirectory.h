@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace varko::reliability {
+namespace varko::e2e {
 
 // A fresh directory under the system's temporary directory, removed with all it holds.
 class ScratchDirectory {
@@ -33,4 +33,4 @@ inline std::span<const std::uint8_t> bytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-}  // namespace varko::reliability
+}  // namespace varko::e2e

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "PtyRun.h"
-#include "VtScreen.h"
+#include "support/pty/PtyRun.h"
+#include "support/pty/VtScreen.h"
 
 namespace varko::e2e {
 

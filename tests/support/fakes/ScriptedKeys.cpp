@@ -1,6 +1,7 @@
-#include "support/ScriptedKeys.h"
+#include "support/fakes/ScriptedKeys.h"
 
-#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 
 namespace varko::test {
 
@@ -27,7 +28,11 @@ ScriptedKeys& ScriptedKeys::failWhenExhausted() {
 
 std::optional<KeyPress> ScriptedKeys::nextKey() {
   if (script_.empty()) {
-    if (failWhenExhausted_) ADD_FAILURE() << "the program asked for a key after the last one";
+    if (failWhenExhausted_) {
+      // The fakes know no test framework: the test ends here, failed, with the message.
+      std::fputs("the program asked for a key after the last one\n", stderr);
+      std::abort();
+    }
     endReached_ = true;
     return std::nullopt;
   }
