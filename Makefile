@@ -36,12 +36,10 @@ test:
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $$(nproc) --timeout 600
 	bash scripts/run-fuzz --seconds 10 --runs 1000000 --seed 1
 
-# The whole-process bench runs varko_quick, which is built with the tests' packages.
-bench:
-	@bash scripts/ensure-packages test
-	@$(MAKE) --no-print-directory configure
-	cmake --build $(BUILD) --target varko_bench varko_process_bench
+bench: configure
+	cmake --build $(BUILD) --target varko_bench varko_findkey_bench varko_process_bench
 	$(BUILD)/bench/varko_bench
+	$(BUILD)/bench/varko_findkey_bench
 	$(BUILD)/bench/varko_process_bench --disk-dd-conv $(BENCH_DISK_DD_CONV)
 
 fuzz:
