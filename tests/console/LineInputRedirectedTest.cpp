@@ -90,11 +90,11 @@ TEST(RedirectedInput, ZeroEntersTheCharacter254AndByte254IsRefused) {
   EXPECT_EQ(s.display.bells(), 1);
 }
 
-TEST(RedirectedInput, BytesAreGatheredInGroupsOf16) {
-  // 15 groups make 240 characters; the 16th would make 256 and is refused whole.
+TEST(RedirectedInput, BytesPastTheLimitAreRefusedWithOneBell) {
+  // 15 groups of 16 make 240 characters; of the 16th, the first 15 fit.
   WithBytes s(inputRedirected, std::string(256, 'x') + "\r");
-  EXPECT_EQ(s.console.readLine(""), std::string(240, 'x'));
-  s.console.present();  // the last group was refused at Enter
+  EXPECT_EQ(s.console.readLine(""), std::string(255, 'x'));
+  s.console.present();  // the last group was entered at Enter
   EXPECT_EQ(s.display.bells(), 1);
 
   WithBytes fits(inputRedirected, std::string(250, 'x') + "\r");
