@@ -25,15 +25,21 @@ struct Screen {
   std::vector<ScreenCell> cells;
 };
 
+// Never smaller than the title's positions need: a terminal smaller still shows what fits.
 TEST(TerminalDisplayTest, TheSizeIsTheStandardScreenOrTheTerminalsWhereItIsSmaller) {
   struct Case {
     unsigned short columns, rows;
     int expectedColumns, expectedRows;
   };
-  for (const Case& c : std::vector<Case>{{100, 30, 80, 25}, {80, 24, 80, 24}, {60, 20, 60, 20}}) {
+  for (const Case& c : std::vector<Case>{{100, 30, 80, 25},
+                                         {80, 24, 80, 24},
+                                         {60, 20, 60, 20},
+                                         {24, 13, 24, 13},
+                                         {23, 40, 24, 25},
+                                         {20, 10, 24, 13}}) {
     const PseudoTerminal pty(c.columns, c.rows);
     Terminal terminal(pty.slave());
-    const TerminalDisplay display(terminal);
+    const TerminalDisplay display(terminal, ColourDepth::Ansi16, CharacterSet::Utf8);
     EXPECT_EQ(display.size().columns, c.expectedColumns) << c.columns << "x" << c.rows;
     EXPECT_EQ(display.size().rows, c.expectedRows) << c.columns << "x" << c.rows;
   }
@@ -42,7 +48,7 @@ TEST(TerminalDisplayTest, TheSizeIsTheStandardScreenOrTheTerminalsWhereItIsSmall
 TEST(TerminalDisplayTest, FramesAreWrittenWholeAndOnlyWhatChanged) {
   const PseudoTerminal pty;
   Terminal terminal(pty.slave());
-  TerminalDisplay display(terminal);
+  TerminalDisplay display(terminal, ColourDepth::Ansi16, CharacterSet::Utf8);
   Screen screen(display.size());
   display.show(screen.frame());
   const std::string first = pty.readUntil("\x1b[?2026l");
@@ -57,7 +63,7 @@ TEST(TerminalDisplayTest, FramesAreWrittenWholeAndOnlyWhatChanged) {
 TEST(TerminalDisplayTest, AResizedTerminalGetsTheWholeScreenAgainCutToItsSize) {
   const PseudoTerminal pty;
   Terminal terminal(pty.slave());
-  TerminalDisplay display(terminal);
+  TerminalDisplay display(terminal, ColourDepth::Ansi16, CharacterSet::Utf8);
   Screen screen(display.size());
   display.show(screen.frame());
   pty.readUntil("\x1b[?2026l");
@@ -73,11 +79,35 @@ TEST(TerminalDisplayTest, AResizedTerminalGetsTheWholeScreenAgainCutToItsSize) {
   EXPECT_EQ(display.size().rows, 25);
 }
 
+// A resize that came while nothing waited (the program was busy) is taken by the next frame,
+// which draws the whole screen at the new size rather than only what changed at the old one.
+TEST(TerminalDisplayTest, AResizeDuringWorkIsTakenBeforeTheNextFrame) {
+  const PseudoTerminal pty;
+  Terminal terminal(pty.slave());
+  TerminalDisplay display(terminal, ColourDepth::Ansi16, CharacterSet::Utf8);
+  Screen screen(display.size());
+  display.show(screen.frame());
+  pty.readUntil("\x1b[?2026l");
+
+  pty.resize(40, 10);
+  raise(SIGWINCH);
+  screen.cells[0] = {'A', 7};
+  display.show(screen.frame());
+  const std::string frame = pty.readUntil("\x1b[?2026l");
+  EXPECT_TRUE(frame.starts_with(fullRedraw)) << frame;
+  EXPECT_NE(frame.find("\x1b[10;1H"), std::string::npos);
+  EXPECT_EQ(frame.find("\x1b[11;1H"), std::string::npos);
+  EXPECT_NE(frame.find('A'), std::string::npos);
+  terminal.handlePendingResize();  // taken already: nothing more is drawn
+  ASSERT_EQ(write(pty.slave(), "|", 1), 1);
+  EXPECT_EQ(pty.readUntil("|"), "|");
+}
+
 TEST(TerminalDisplayTest, FinishPlacesTheCursorGivesItBackAndRestoresTheTerminal) {
   const PseudoTerminal pty;
   const termios before = pty.settings();
   Terminal terminal(pty.slave());
-  TerminalDisplay display(terminal);
+  TerminalDisplay display(terminal, ColourDepth::Ansi16, CharacterSet::Utf8);
   const Screen screen(display.size());
   display.show(screen.frame(CursorShape::Underline));
   pty.readUntil("\x1b[?2026l");
@@ -94,7 +124,7 @@ TEST(TerminalDisplayTest, AStoppingSignalLeavesThePromptBelowTheScreen) {
   const pid_t child = fork();
   if (child == 0) {
     Terminal terminal(pty.slave());
-    TerminalDisplay display(terminal);
+    TerminalDisplay display(terminal, ColourDepth::Ansi16, CharacterSet::Utf8);
     const Screen screen(display.size());
     display.show(screen.frame(CursorShape::HalfBlock));
     raise(SIGTERM);
