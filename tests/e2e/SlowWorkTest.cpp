@@ -14,7 +14,7 @@ namespace varko::e2e {
 namespace {
 
 // Large enough that transforming it takes a while, even on a fast disk.
-constexpr std::uintmax_t largeFileSize = std::uintmax_t{256} << 20;
+constexpr std::uintmax_t largeFileSize = std::uintmax_t{512} << 20;
 
 bool cursorHiddenOnThePasswordScreen(const VtScreen& screen) {
   return passwordScreenShown(screen) && !screen.cursorVisible();
