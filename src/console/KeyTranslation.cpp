@@ -80,6 +80,7 @@ constexpr ScanRow scanKeys[] = {
     {scan::AltA, scan::AltL, refused},
     {scan::AltZ, scan::AltM, refused},
     {scan::Alt1, scan::AltEquals, refused},  // the digits, minus and equals
+    {scan::ForeignCharacter, scan::ForeignCharacter, refused},
 };
 
 using CodeTable = std::array<EditorKey, 256>;

@@ -86,20 +86,24 @@ void LineEditor::enterGathered() {
 }
 
 void LineEditor::enter(std::string_view group) {
-  const std::size_t n = group.size();
-  // Overwriting grows the text only by what goes past its end.
+  // Overwriting needs room only for what goes past the end of the text. The characters that fit
+  // are entered however the keys were grouped, so that a pasted line always gives the same text.
+  const std::size_t room = maxLength - (insert_ ? length_ : cursor_);
+  const std::string_view fitting = group.substr(0, std::min(group.size(), room));
+  if (!fitting.empty()) enterFitting(fitting);
+  if (fitting.size() < group.size()) output_.bell();
+}
+
+void LineEditor::enterFitting(std::string_view characters) {
+  const std::size_t n = characters.size();
   const std::size_t growth = insert_ ? n : std::max(cursor_ + n, length_) - length_;
-  if (length_ + growth > maxLength) {
-    output_.bell();
-    return;
-  }
   const std::size_t from = cursor_;
   const std::size_t oldLength = length_;
   if (insert_) {
     std::copy_backward(text_.begin() + cursor_, text_.begin() + length_,
                        text_.begin() + length_ + n);
   }
-  std::copy(group.begin(), group.end(), text_.begin() + cursor_);
+  std::copy(characters.begin(), characters.end(), text_.begin() + cursor_);
   length_ += growth;
   cursor_ += n;
   output_.changed(text(), from, oldLength, cursor_);

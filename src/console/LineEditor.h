@@ -49,8 +49,9 @@ class LineEditor {
  private:
   void gather(char character, bool moreComing);
   void enterGathered();
-  // Enters the characters as one group, or refuses them all with one bell.
+  // Enters the characters of one group that fit in the line; the rest are refused with one bell.
   void enter(std::string_view group);
+  void enterFitting(std::string_view characters);
   Outcome perform(EditCommand command);
   void removeAt(std::size_t index);
   void cutAt(std::size_t index);

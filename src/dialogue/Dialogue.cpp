@@ -68,6 +68,8 @@ void Dialogue::run() {
   const KeyNumber key = keyNumberOf(password);
   wipeText(password);
 
+  // What Enter left (the cursor hidden on the next line) is shown before the long work starts.
+  console_.present();
   transformFile(file, key);
 
   console_.clearScreen();

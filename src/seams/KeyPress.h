@@ -86,6 +86,9 @@ inline constexpr std::uint8_t AltPgDn = 0xA1;
 inline constexpr std::uint8_t AltIns = 0xA2;
 inline constexpr std::uint8_t AltDel = 0xA3;
 inline constexpr std::uint8_t AltTab = 0xA5;
+// No PC key: a character that code page 437 has no code for (or bytes that make no character),
+// as a terminal may send it. Refused, like a key the PC keyboard has but the editor does not take.
+inline constexpr std::uint8_t ForeignCharacter = 0xFE;
 }  // namespace scan
 
 }  // namespace varko

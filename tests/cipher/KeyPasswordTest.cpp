@@ -26,7 +26,7 @@ TEST(KeyPassword, ShortestTypableText) {
       {34, std::nullopt},  // a lone double quote is an empty quoted answer
       {44, std::nullopt},  // a lone comma is two answers
       {67, "C"},           // two characters cannot make it ("!" and a double quote)
-      {127, "^!"},         // no key enters code 127
+      {127, "\x7F"},       // the house sign, typed as U+2302
       {254, "\xFE"},
       {255, "\xDE!"},
       {27474, std::string(108, '\xFE') + "*"},

@@ -114,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"ShiftTab", special(scan::ShiftTab), refused, 0},
         Row{"Ctrl2", special(scan::Ctrl2), refused, 0},
         Row{"CtrlPrtSc", special(scan::CtrlPrtSc), refused, 0},
+        Row{"ForeignCharacter", special(scan::ForeignCharacter), refused, 0},
         Row{"ShiftF1", special(scan::ShiftF1), refused, 0},
         Row{"CtrlF1", special(scan::CtrlF1), refused, 0},
         Row{"AltF10", special(scan::AltF10), refused, 0},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -293,26 +294,40 @@ TEST_F(LineEditing, CursorRightAtTheEndOfAFullLineRings) {
   EXPECT_EQ(output.count("bell"), 1);
 }
 
-TEST_F(LineEditing, TabThatWouldPassTheLimitIsRefusedWhole) {
+TEST_F(LineEditing, TabAtTheLimitEntersTheBlanksThatFit) {
   fill(248);  // a tab here would add 8 blanks
   press(EditCommand::Tab);
-  EXPECT_EQ(editor.text().size(), 248u);
+  EXPECT_EQ(editor.text(), std::string(248, 'x') + std::string(7, ' '));
   EXPECT_EQ(output.count("bell"), 1);
-  press(EditCommand::Backspace);
-  press(EditCommand::Tab);  // 1 blank from 247
-  EXPECT_EQ(editor.text().size(), 248u);
-  EXPECT_EQ(output.count("bell"), 1);
+  press(EditCommand::Tab);
+  EXPECT_EQ(editor.text().size(), 255u);
+  EXPECT_EQ(output.count("bell"), 2);
 }
 
-TEST_F(LineEditing, TypedAheadGroupPastTheLimitIsRefusedWhole) {
+TEST_F(LineEditing, AGroupAtTheLimitEntersTheCharactersThatFit) {
   fill(250);
   typeAhead("abcde");
   editor.act(typed('f'), false);
-  EXPECT_EQ(editor.text(), std::string(250, 'x'));
-  EXPECT_EQ(output.count("bell"), 1);
+  EXPECT_EQ(editor.text(), std::string(250, 'x') + "abcde");
+  EXPECT_EQ(output.events,
+            (std::vector<std::string>{
+                "changed " + std::string(250, 'x') + "abcde from 250 old 250 cursor 255", "bell"}));
+  typeAhead("gh");
+  editor.act(typed('i'), false);
+  EXPECT_EQ(editor.text(), std::string(250, 'x') + "abcde");
+  EXPECT_EQ(output.count("bell"), 2);
+  EXPECT_EQ(output.count("changed"), 1);
+}
+
+TEST_F(LineEditing, InsertingAGroupAtTheLimitEntersWhatFits) {
+  fill(252);
+  cursorTo(0);
+  press(EditCommand::InsertToggle);
   typeAhead("abcd");
   editor.act(typed('e'), false);
-  EXPECT_EQ(editor.text(), std::string(250, 'x') + "abcde");
+  EXPECT_EQ(editor.text(), "abc" + std::string(252, 'x'));
+  EXPECT_EQ(editor.cursor(), 3u);
+  EXPECT_EQ(output.count("bell"), 1);
 }
 
 TEST_F(LineEditing, OverwriteGroupCountsOnlyItsGrowth) {
@@ -322,11 +337,33 @@ TEST_F(LineEditing, OverwriteGroupCountsOnlyItsGrowth) {
   typeAhead("abcd");
   editor.act(typed('e'), false);  // five characters over the last five
   EXPECT_EQ(editor.text().substr(250), "abcde");
+  EXPECT_EQ(output.count("bell"), 0);
   cursorTo(250);
   typeAhead("ABCDE");
   editor.act(typed('F'), false);  // one past the end
-  EXPECT_EQ(editor.text().substr(250), "abcde");
+  EXPECT_EQ(editor.text().substr(250), "ABCDE");
   EXPECT_EQ(output.count("bell"), 1);
+}
+
+// A long line pasted: how the terminal splits it into writes decides the groups, and must not
+// decide the text (a password pasted so must always give the same key).
+TEST(LineEditorLimit, APastedLineGivesTheSameTextHoweverItIsGrouped) {
+  std::string pasted;
+  for (int i = 0; i < 300; ++i) pasted += static_cast<char>('a' + i % 26);
+  const std::vector<std::vector<std::size_t>> splits = {
+      {}, {150}, {250}, {254}, {255}, {256}, {100, 200, 250}, {17, 33, 250, 251},
+  };
+  for (const std::vector<std::size_t>& split : splits) {
+    RecordingOutput output;
+    LineEditor editor(output);
+    for (std::size_t i = 0; i < pasted.size(); ++i) {
+      const bool lastOfAWrite =
+          i + 1 == pasted.size() || std::find(split.begin(), split.end(), i + 1) != split.end();
+      editor.act(typed(static_cast<std::uint8_t>(pasted[i])), !lastOfAWrite);
+    }
+    EXPECT_EQ(editor.text(), pasted.substr(0, 255)) << split.size();
+    EXPECT_GE(output.count("bell"), 1);
+  }
 }
 
 TEST_F(LineEditing, TypedAheadCharactersAreEnteredAsOneGroup) {

@@ -113,11 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xFE"
                     "a\xE0\xF0\xFD"}},
                   1},
-        // Bytes are gathered in groups of 16: 15 groups make 240 characters; the 16th would
-        // make 256 and is refused whole.
-        BytesCase{"GroupThatWouldPassTheLimitIsRefusedWhole",
+        // 15 groups of 16 make 240 characters; of the 16th, the first 15 fit.
+        BytesCase{"BytesPastTheLimitAreRefusedWithOneBell",
                   std::string(256, 'x') + "\r",
-                  {{Read::Line, std::string(240, 'x')}},
+                  {{Read::Line, std::string(255, 'x')}},
                   1},
         BytesCase{"LastGroupWithinTheLimitIsTaken",
                   std::string(250, 'x') + "\r",

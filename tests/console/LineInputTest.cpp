@@ -131,18 +131,35 @@ INSTANTIATE_TEST_SUITE_P(
                                7}),
     test::CaseName());
 
-TEST(LineInput, TypedAheadGroupAtTheLimitIsRefusedWhileSlowTypingIsNot) {
-  LineInputSetup s({}, {}, ScriptedKeys::Typing::Ahead);
-  s.keys.type(std::string(250, 'x')).pause();
-  s.keys.type("abcdef").pause();
-  s.keys.type(enter);
-  EXPECT_EQ(s.console.readLine(""), std::string(250, 'x'));
-  EXPECT_EQ(s.display.bells(), 1);
-
-  LineInputSetup slow;
-  slow.keys.type(std::string(250, 'x') + "abcdef" + enter);
-  EXPECT_EQ(slow.console.readLine(""), std::string(250, 'x') + "abcde");
-  EXPECT_EQ(slow.display.bells(), 1);
+// However the keys came (typed slowly, or pasted in one write or in two), at the limit the
+// characters that fit are entered, shown or hidden, and the rest refused with a bell.
+TEST(LineInput, AtTheLimitTheCharactersThatFitAreEnteredHoweverTheyCame) {
+  const std::string line = std::string(250, 'x') + "abcdefghij";
+  struct Case {
+    const char* name;
+    ScriptedKeys::Typing typing;
+    std::size_t pauseAt;  // 0: none
+  };
+  const Case cases[] = {{"slowly", ScriptedKeys::Typing::Slowly, 0},
+                        {"one write", ScriptedKeys::Typing::Ahead, 0},
+                        {"two writes", ScriptedKeys::Typing::Ahead, 250},
+                        {"split at the limit", ScriptedKeys::Typing::Ahead, 255}};
+  for (const bool hidden : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (hidden ? ", hidden" : ", shown"));
+      LineInputSetup s({}, {}, c.typing);
+      if (c.pauseAt == 0) {
+        s.keys.type(line);
+      } else {
+        s.keys.type(line.substr(0, c.pauseAt)).pause().type(line.substr(c.pauseAt));
+      }
+      s.keys.pause().type(enter);
+      EXPECT_EQ(hidden ? s.console.readHiddenLine("") : s.console.readLine(""),
+                std::string(250, 'x') + "abcde");
+      EXPECT_GE(s.display.bells(), 1);
+      EXPECT_EQ(s.row(4), hidden ? "" : std::string(10, 'x') + "abcde");
+    }
+  }
 }
 
 TEST(LineInput, KeysTypedAheadAreShownOncePerGroup) {

@@ -1,11 +1,13 @@
 // Terminal bytes with pauses in between: the decoder never crashes or loops, makes no more key
 // presses than it was given bytes, makes only well-formed ones, and a pause completes whatever
-// sequence was unfinished.
+// escape sequence was unfinished.
 //
-// Input: the erase character, the byte value that stands for a pause, then the bytes to feed.
+// Input: the character set (its number modulo the sets), the byte value that stands for a pause,
+// then the bytes to feed.
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "FuzzCheck.h"
 #include "host/terminal/KeyDecoder.h"
@@ -15,8 +17,12 @@ using varko::fuzz::check;
 
 namespace {
 
+constexpr varko::host::CharacterSet characterSets[] = {varko::host::CharacterSet::Utf8,
+                                                       varko::host::CharacterSet::Latin1,
+                                                       varko::host::CharacterSet::Latin9};
+
 void checkPause(const varko::host::KeyDecoder& decoder) {
-  check(!decoder.midSequence(), "a pause leaves no unfinished sequence");
+  check(!decoder.awaitsTimeout(), "a pause leaves no unfinished escape sequence");
   check(!decoder.escapePending(), "a pause leaves no Esc waiting");
 }
 
@@ -24,11 +30,9 @@ void checkPause(const varko::host::KeyDecoder& decoder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   varko::fuzz::ByteReader input(data, size);
-  const std::uint8_t erase = input.take();
+  const std::uint8_t set = input.take();
   const std::uint8_t pauseByte = input.take();
-  varko::host::KeyDecoder decoder(erase);
-  // An erase character that is a plain ASCII byte never arrives as itself.
-  const bool erasesAsAscii = erase != 0 && erase != '\b' && erase != 0x1B && erase < 0x80;
+  varko::host::KeyDecoder decoder(characterSets[set % std::size(characterSets)]);
 
   std::size_t bytesFed = 0;
   std::size_t keys = 0;
@@ -37,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ++keys;
       // Either a character or a key without one, and Ctrl-Break never comes from a terminal.
       check((key->character == 0) != (key->scanCode == 0), "a key press is well-formed");
-      if (erasesAsAscii) check(key->character != erase, "the erase character becomes Backspace");
+      check(key->character != 0x7F, "DEL is Backspace, never the character 127");
     }
     check(!decoder.hasKey(), "next() empties the queue");
     check(keys <= bytesFed, "no more key presses than bytes");
@@ -51,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       decoder.feed(byte);
       ++bytesFed;
-      check(!decoder.escapePending() || decoder.midSequence(), "an Esc waiting is mid-sequence");
+      check(!decoder.escapePending() || decoder.awaitsTimeout(),
+            "an Esc waiting awaits the timeout");
     }
     takeKeys();
   }
@@ -62,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Discarding forgets everything, and the decoder starts afresh.
   decoder.feed(0x1B);
   decoder.discard();
-  check(!decoder.hasKey() && !decoder.midSequence(), "discard forgets keys and sequences");
+  check(!decoder.hasKey() && !decoder.awaitsTimeout(), "discard forgets keys and sequences");
   return 0;
 }

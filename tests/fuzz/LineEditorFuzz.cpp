@@ -96,19 +96,22 @@ class ModelLine {
     pending.clear();
   }
 
+  // One character after the other while the line has room; one bell for the rest, if any.
   void enter(const std::string& group) {
-    std::string next = text;
-    if (insert) {
-      next.insert(cursor, group);
-    } else {
-      next.replace(cursor, std::min(group.size(), text.size() - cursor), group);
+    for (const char c : group) {
+      std::string next = text;
+      if (insert || cursor == text.size()) {
+        next.insert(cursor, 1, c);
+      } else {
+        next[cursor] = c;
+      }
+      if (next.size() > LineEditor::maxLength) {
+        ++bells;
+        return;
+      }
+      text = next;
+      ++cursor;
     }
-    if (next.size() > LineEditor::maxLength) {
-      ++bells;
-      return;
-    }
-    text = next;
-    cursor += group.size();
   }
 
   Outcome perform(EditCommand command) {

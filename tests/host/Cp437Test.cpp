@@ -5,8 +5,9 @@
 namespace varko::host {
 namespace {
 
-TEST(Cp437, EveryUpperCodeComesBackFromItsGlyph) {
-  for (int code = 128; code < 256; ++code) {
+// What can be typed: every character from the blank up, the house (127) included.
+TEST(Cp437, EveryCodeFrom32ComesBackFromItsGlyph) {
+  for (int code = 32; code < 256; ++code) {
     EXPECT_EQ(cp437Of(glyphOf(static_cast<std::uint8_t>(code))), code) << code;
   }
 }

@@ -35,17 +35,21 @@ struct Screen {
 
 constexpr ScreenSize small{.columns = 3, .rows = 2};
 
+FrameRenderer rendererFor(ColourDepth depth, CharacterSet characters = CharacterSet::Utf8) {
+  return {depth, characters};
+}
+
 // The bytes that show `after` on a terminal that shows `before`, in 16 colours.
 std::string change(const Screen& before, const Screen& after,
                    ColourDepth depth = ColourDepth::Ansi16) {
   const Frame previous = before.frame();
-  return FrameRenderer(depth).render(after.frame(), &previous, after.size);
+  return rendererFor(depth).render(after.frame(), &previous, after.size);
 }
 
 TEST(FrameRendererTest, FirstFrameClearsTheTerminalOnBlackAndDrawsEveryCell) {
   Screen screen(small);
   screen.set(2, 3, 'Z', 0x1F);
-  EXPECT_EQ(FrameRenderer(ColourDepth::Ansi16).render(screen.frame(), nullptr, small),
+  EXPECT_EQ(rendererFor(ColourDepth::Ansi16).render(screen.frame(), nullptr, small),
             begin + hide + "\x1b[0;40m\x1b[H\x1b[2J" + "\x1b[37m   " + "\x1b[2;1H  " +
                 "\x1b[97;44mZ" + end);
 }
@@ -59,7 +63,7 @@ TEST(FrameRendererTest, AnUnchangedFrameEmitsNothing) {
 TEST(FrameRendererTest, AHiddenCursorThatMovedChangesNothingVisible) {
   const Screen screen(small);
   const Frame previous = screen.frame(CursorShape::Hidden, 1, 1);
-  EXPECT_EQ(FrameRenderer(ColourDepth::Ansi16)
+  EXPECT_EQ(rendererFor(ColourDepth::Ansi16)
                 .render(screen.frame(CursorShape::Hidden, 2, 3), &previous, small),
             "");
 }
@@ -161,16 +165,15 @@ TEST(FrameRendererTest, TheCursorIsShapedAndShownAfterDrawingOrStaysHidden) {
   after.set(1, 1, 'x');
   for (const Case& c : cases) {
     const Frame previous = before.frame(CursorShape::Underline, 1, 1);
-    EXPECT_EQ(
-        FrameRenderer(ColourDepth::Ansi16).render(after.frame(c.shape, 2, 3), &previous, small),
-        begin + hide + "\x1b[1;1H\x1b[0;37;40mx" + c.cursor + end)
+    EXPECT_EQ(rendererFor(ColourDepth::Ansi16).render(after.frame(c.shape, 2, 3), &previous, small),
+              begin + hide + "\x1b[1;1H\x1b[0;37;40mx" + c.cursor + end)
         << static_cast<int>(c.shape);
   }
 }
 
 TEST(FrameRendererTest, ACursorChangeAloneMovesOrHidesOnlyTheCursor) {
   const Screen screen(small);
-  const FrameRenderer renderer(ColourDepth::Ansi16);
+  const FrameRenderer renderer = rendererFor(ColourDepth::Ansi16);
   const Frame shown = screen.frame(CursorShape::Underline, 1, 1);
   EXPECT_EQ(renderer.render(screen.frame(CursorShape::Underline, 1, 2), &shown, small),
             begin + "\x1b[1;2H\x1b[4 q\x1b[?25h" + end);
@@ -185,7 +188,7 @@ TEST(FrameRendererTest, BellsRingEvenWhenNothingElseChanged) {
   const Frame previous = screen.frame();
   Frame ringing = screen.frame();
   ringing.bells = 2;
-  EXPECT_EQ(FrameRenderer(ColourDepth::Ansi16).render(ringing, &previous, small),
+  EXPECT_EQ(rendererFor(ColourDepth::Ansi16).render(ringing, &previous, small),
             begin + "\a\a" + end);
 }
 
@@ -195,26 +198,93 @@ TEST(FrameRendererTest, NothingIsDrawnBeyondTheEdgesOfASmallerTerminal) {
   screen.set(2, 1, 'Y');
   const ScreenSize visible{.columns = 2, .rows = 1};
   EXPECT_EQ(
-      FrameRenderer(ColourDepth::Ansi16)
+      rendererFor(ColourDepth::Ansi16)
           .render(screen.frame(CursorShape::Underline, 2, 3), nullptr, visible),
       begin + hide + "\x1b[0;40m\x1b[H\x1b[2J\x1b[37m  " + "\x1b[1;2H\x1b[4 q\x1b[?25h" + end);
   const Screen blank(small);
   const Frame previous = blank.frame();
-  EXPECT_EQ(FrameRenderer(ColourDepth::Ansi16).render(screen.frame(), &previous, visible), "");
+  EXPECT_EQ(rendererFor(ColourDepth::Ansi16).render(screen.frame(), &previous, visible), "");
 }
 
-TEST(FrameRendererTest, TrueColourIsTakenWhereTheTerminalAnnouncesIt) {
+TEST(FrameRendererTest, TheDepthIsWhatNoColorAndColortermAskFor) {
   struct Case {
+    const char* noColor;
     const char* colorterm;
     ColourDepth depth;
   };
   const std::vector<Case> cases = {
-      {nullptr, ColourDepth::Ansi16},     {"truecolor", ColourDepth::TrueColour},
-      {"24bit", ColourDepth::TrueColour}, {"256color", ColourDepth::Ansi16},
-      {"", ColourDepth::Ansi16},
+      {nullptr, nullptr, ColourDepth::Ansi16},     {nullptr, "truecolor", ColourDepth::TrueColour},
+      {nullptr, "24bit", ColourDepth::TrueColour}, {nullptr, "256color", ColourDepth::Ansi16},
+      {nullptr, "", ColourDepth::Ansi16},          {"1", nullptr, ColourDepth::None},
+      {"yes", "truecolor", ColourDepth::None},     {"", "truecolor", ColourDepth::TrueColour},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(colourDepthOf(c.colorterm), c.depth) << (c.colorterm ? c.colorterm : "unset");
+  for (const Case& c : cases) {
+    EXPECT_EQ(colourDepthOf(c.noColor, c.colorterm), c.depth)
+        << (c.noColor ? c.noColor : "unset") << " " << (c.colorterm ? c.colorterm : "unset");
+  }
+}
+
+// Without colours the PC's attributes keep what they stand for: bright text is bold, dark grey
+// dim, dark text on a lighter ground reversed; blinking still blinks.
+TEST(FrameRendererTest, WithoutColoursAttributesBecomeBoldDimAndReverse) {
+  struct Case {
+    std::uint8_t attribute;
+    std::string sgr;
+  };
+  const std::vector<Case> cases = {
+      {0x07, "0"},     {0x09, "0;1"}, {0x0B, "0;1"},   {0x0F, "0;1"}, {0x08, "0;2"},
+      {0x70, "0;7"},   {0x71, "0;7"}, {0x1F, "0;1"},   {0x4E, "0;1"}, {0x87, "0;5"},
+      {0x78, "0;2;7"}, {0x17, "0"},   {0xF0, "0;7;5"}, {0x3C, "0;1"},
+  };
+  const Screen before(small);
+  for (const Case& c : cases) {
+    Screen after(small);
+    after.set(1, 1, 'c', c.attribute);
+    EXPECT_EQ(change(before, after, ColourDepth::None),
+              begin + "\x1b[1;1H\x1b[" + c.sgr + "mc" + end)
+        << int(c.attribute);
+  }
+}
+
+TEST(FrameRendererTest, WithoutColoursTheFirstFrameClearsInTheTerminalsOwnColours) {
+  Screen screen(small);
+  screen.set(1, 2, 'a', 0x0F);
+  screen.set(1, 3, 'b', 0x07);
+  screen.set(2, 1, 'c', 0x08);
+  EXPECT_EQ(rendererFor(ColourDepth::None).render(screen.frame(), nullptr, small),
+            begin + hide + "\x1b[0m\x1b[H\x1b[2J" + " \x1b[1ma\x1b[0mb" + "\x1b[2;1H\x1b[2mc" +
+                "\x1b[0m  " + end);
+}
+
+TEST(FrameRendererTest, GlyphsInAOneByteCharacterSet) {
+  struct Case {
+    std::uint8_t code;
+    std::string latin1;
+    std::string latin9;
+  };
+  const std::vector<Case> cases = {
+      {225, "\xDF", "\xDF"},  // sharp s
+      {132, "\xE4", "\xE4"},  // a with diaeresis
+      {156, "\xA3", "\xA3"},  // pound sign
+      {172, "\xBC", "?"},     // one quarter: Latin-9 has the OE ligature there
+      {219, "?", "?"},        // full block
+      {127, "?", "?"},        // house
+      {'A', "A", "A"},       {0, " ", " "},
+  };
+  const Screen before(small);
+  for (const Case& c : cases) {
+    Screen after(small);
+    after.set(1, 2, c.code);
+    const Frame previous = before.frame();
+    EXPECT_EQ(rendererFor(ColourDepth::Ansi16, CharacterSet::Latin1)
+                  .render(after.frame(), &previous, small),
+              begin + "\x1b[1;2H\x1b[0;37;40m" + c.latin1 + end)
+        << int(c.code);
+    EXPECT_EQ(rendererFor(ColourDepth::Ansi16, CharacterSet::Latin9)
+                  .render(after.frame(), &previous, small),
+              begin + "\x1b[1;2H\x1b[0;37;40m" + c.latin9 + end)
+        << int(c.code);
+  }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ struct DisplayOnPty {
   const PseudoTerminal pty;
   const termios before = pty.settings();
   Terminal terminal{pty.slave()};
-  TerminalDisplay display{terminal};
+  TerminalDisplay display{terminal, ColourDepth::Ansi16, CharacterSet::Utf8};
   Screen screen{display.size()};
 };
 
@@ -48,20 +48,22 @@ struct SizeCase {
   int expectedColumns, expectedRows;
 };
 
+// Never smaller than the title's positions need: a terminal smaller still shows what fits.
 class TerminalDisplaySize : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(TerminalDisplaySize, IsTheStandardScreenOrTheTerminalsWhereItIsSmaller) {
   const SizeCase& c = GetParam();
   const PseudoTerminal pty(c.columns, c.rows);
   Terminal terminal(pty.slave());
-  const TerminalDisplay display(terminal);
+  const TerminalDisplay display(terminal, ColourDepth::Ansi16, CharacterSet::Utf8);
   EXPECT_EQ(display.size().columns, c.expectedColumns);
   EXPECT_EQ(display.size().rows, c.expectedRows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalDisplaySize,
                          ::testing::Values(SizeCase{100, 30, 80, 25}, SizeCase{80, 24, 80, 24},
-                                           SizeCase{60, 20, 60, 20}),
+                                           SizeCase{60, 20, 60, 20}, SizeCase{24, 13, 24, 13},
+                                           SizeCase{23, 40, 24, 25}, SizeCase{20, 10, 24, 13}),
                          [](const ::testing::TestParamInfo<SizeCase>& info) {
                            return std::to_string(info.param.columns) + "x" +
                                   std::to_string(info.param.rows);
@@ -91,6 +93,24 @@ TEST(TerminalDisplayTest, AResizedTerminalGetsTheWholeScreenAgainCutToItsSize) {
   EXPECT_EQ(d.display.size().rows, 25);
 }
 
+// A resize that came while nothing waited (the program was busy) is taken by the next frame,
+// which draws the whole screen at the new size rather than only what changed at the old one.
+TEST(TerminalDisplayTest, AResizeDuringWorkIsTakenBeforeTheNextFrame) {
+  DisplayOnPty d;
+  d.show();
+  d.pty.resize(40, 10);
+  raise(SIGWINCH);
+  d.screen.cells[0] = {'A', 7};
+  const std::string frame = d.show();
+  EXPECT_TRUE(frame.starts_with(fullRedraw)) << frame;
+  EXPECT_NE(frame.find("\x1b[10;1H"), std::string::npos);
+  EXPECT_EQ(frame.find("\x1b[11;1H"), std::string::npos);
+  EXPECT_NE(frame.find('A'), std::string::npos);
+  d.terminal.handlePendingResize();  // taken already: nothing more is drawn
+  ASSERT_EQ(write(d.pty.slave(), "|", 1), 1);
+  EXPECT_EQ(d.pty.readUntil("|"), "|");
+}
+
 TEST(TerminalDisplayTest, FinishPlacesTheCursorGivesItBackAndRestoresTheTerminal) {
   DisplayOnPty d;
   d.show(CursorShape::Underline);
@@ -106,7 +126,7 @@ TEST(TerminalDisplayTest, AStoppingSignalLeavesThePromptBelowTheScreen) {
   const pid_t child = fork();
   if (child == 0) {
     Terminal terminal(pty.slave());
-    TerminalDisplay display(terminal);
+    TerminalDisplay display(terminal, ColourDepth::Ansi16, CharacterSet::Utf8);
     const Screen screen(display.size());
     display.show(screen.frame(CursorShape::HalfBlock));
     raise(SIGTERM);

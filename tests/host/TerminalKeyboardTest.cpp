@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/system/SteadyClock.h"
 #include "host/system/TerminalKeyboard.h"
 #include "support/pty/PseudoTerminal.h"
 
@@ -40,7 +41,7 @@ class TerminalKeyboardTest : public ::testing::Test {
 
   e2e::PseudoTerminal pty_;
   Terminal terminal_{pty_.slave()};
-  TerminalKeyboard keyboard_{terminal_};
+  TerminalKeyboard keyboard_{terminal_, CharacterSet::Utf8};
 };
 
 TEST_F(TerminalKeyboardTest, TypedBytesArriveAsPcKeyPresses) {
@@ -104,13 +105,50 @@ TEST_F(TerminalKeyboardTest, ResizeWhileWaitingIsHandledAndTheWaitGoesOn) {
   EXPECT_GE(resizes, 1);
 }
 
+// Bytes read during a pause of the program are taken by when they came: an Esc followed by a
+// letter a while later is Esc and the letter, not Alt with the letter, however late the program
+// reads them.
+TEST_F(TerminalKeyboardTest, KeysTakenInDuringAPauseAreDecodedByWhenTheyCame) {
+  type("\x1b");
+  keyboard_.readUntil(monotonicSeconds() + 0.1);
+  type("a\x1b");
+  keyboard_.readUntil(monotonicSeconds() + 0.1);
+  type("\r\x1b");
+  keyboard_.readUntil(monotonicSeconds() + 0.1);
+  type("[A");
+  awaitArrival();
+  EXPECT_EQ(nextKeys(7), (std::vector<KeyPress>{
+                             {27, 0}, {'a', 0}, {27, 0}, {13, 0}, {27, 0}, {'[', 0}, {'A', 0}}));
+}
+
+TEST_F(TerminalKeyboardTest, APauseLastsItsTimeAndKeepsTheKeys) {
+  type("xy");
+  const double start = monotonicSeconds();
+  keyboard_.readUntil(start + 0.05);
+  EXPECT_GE(monotonicSeconds(), start + 0.05);
+  EXPECT_TRUE(keyboard_.keyWaiting());
+  EXPECT_EQ(nextKeys(2), (std::vector<KeyPress>{{'x', 0}, {'y', 0}}));
+}
+
+// The rest of a character may come long after its first byte: no timeout drops it.
+TEST_F(TerminalKeyboardTest, ACharacterSplitAcrossWritesFarApartIsOneKey) {
+  type("\xc3");
+  std::thread typist([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    type("\xa4");
+  });
+  const auto key = keyboard_.nextKey();
+  typist.join();
+  EXPECT_EQ(key, (KeyPress{132, 0}));
+}
+
 TEST(TerminalKeyboardHangupTest, HangupEndsTheInputForGood) {
   int master = -1;
   int slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   {
     Terminal terminal(slave);
-    TerminalKeyboard keyboard(terminal);
+    TerminalKeyboard keyboard(terminal, CharacterSet::Utf8);
     close(master);
     EXPECT_FALSE(keyboard.nextKey().has_value());
     EXPECT_FALSE(keyboard.nextKey().has_value());

@@ -31,15 +31,6 @@ TEST(TerminalTest, RawModeForTheRunAndTheSettingsGivenBackExactly) {
   EXPECT_TRUE(sameSettings(pty.settings(), before));
 }
 
-TEST(TerminalTest, TheEraseCharacterIsTheOneFromBeforeRawMode) {
-  const PseudoTerminal pty;
-  termios settings = pty.settings();
-  settings.c_cc[VERASE] = 8;
-  tcsetattr(pty.slave(), TCSANOW, &settings);
-  const Terminal terminal(pty.slave());
-  EXPECT_EQ(terminal.eraseCharacter(), 8);
-}
-
 TEST(TerminalTest, TheRestoreSequenceIsWrittenOnceThenTheAltKeyModeUndone) {
   const PseudoTerminal pty;
   {

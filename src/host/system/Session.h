@@ -22,6 +22,11 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  // Whether the run can go on. It cannot on a terminal that shows no screens (said on standard
+  // error, before anything is drawn), nor when the user gave up waiting for a terminal that is
+  // too small to grow; the parts below then do not exist.
+  bool ready() const { return ready_; }
+
   Display& display() { return *display_; }
   KeyInput& keys() { return *keys_; }
   OutputStream& output() { return *output_; }
@@ -29,7 +34,10 @@ class Session {
   Redirection redirection() const { return redirection_; }
 
  private:
+  void build();
+
   Redirection redirection_;
+  bool ready_ = false;
   int terminalFd_ = -1;
   std::optional<Terminal> terminal_;
   std::unique_ptr<Display> display_;

@@ -2,43 +2,30 @@
 
 #include <time.h>
 
-#include <cerrno>
-#include <cmath>
+#include "host/system/InputWait.h"
 
 namespace varko::host {
-namespace {
 
-constexpr long nanosecondsPerSecond = 1'000'000'000;
-
-// The first instant of the clock at or after `moment`.
-timespec instantOf(double moment) {
-  double seconds = std::floor(moment);
-  auto nanoseconds = static_cast<long>(std::ceil((moment - seconds) * 1e9));
-  if (nanoseconds >= nanosecondsPerSecond) {
-    seconds += 1;
-    nanoseconds -= nanosecondsPerSecond;
-  }
-  return {.tv_sec = static_cast<time_t>(seconds), .tv_nsec = nanoseconds};
-}
-
-}  // namespace
-
-double SteadyClock::now() {
+double monotonicSeconds() {
   timespec instant{};
   clock_gettime(CLOCK_MONOTONIC, &instant);
   return static_cast<double>(instant.tv_sec) + static_cast<double>(instant.tv_nsec) * 1e-9;
 }
 
+double SteadyClock::now() {
+  return monotonicSeconds();
+}
+
 void SteadyClock::waitUntil(double moment) {
-  const timespec until = instantOf(moment);
-  while (now() < moment) {
-    const int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
-    if (result == EINTR) {
-      if (terminal_ != nullptr) terminal_->handlePendingResize();
-    } else if (result != 0) {
-      return;  // the clock cannot be slept on: no wait is better than a busy one
-    }
+  if (keyboard_ != nullptr) {
+    keyboard_->readUntil(moment);
+    return;
   }
+  // A clock that cannot be slept on ends the wait early: no wait is better than a busy one.
+  waitForInput(-1, moment, [this] {
+    if (terminal_ != nullptr) terminal_->handlePendingResize();
+    return false;
+  });
 }
 
 }  // namespace varko::host

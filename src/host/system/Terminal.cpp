@@ -4,16 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string_view>
 #include <system_error>
 
 #include "host/system/SignalRestore.h"
+#include "host/terminal/ControlSequences.h"
 
 namespace varko::host {
 namespace {
-
-constexpr std::string_view altSendsEscape = "\x1b[?1036h";
-constexpr std::string_view altSendsEscapeOff = "\x1b[?1036l";
 
 constexpr int fallbackColumns = 80;
 constexpr int fallbackRows = 25;
@@ -43,7 +40,6 @@ int setSettings(int fd, const termios& settings) {
 Terminal::Terminal(int fd) : fd_(fd) {
   if (tcgetattr(fd_, &saved_) != 0)
     throw std::system_error(errno, std::generic_category(), "tcgetattr");
-  if (saved_.c_cc[VERASE] != _POSIX_VDISABLE) erase_ = saved_.c_cc[VERASE];
   armSignalRestore(fd_, saved_);
   setRestoreSequence({});
   const termios raw = rawModeOf(saved_);
@@ -52,7 +48,7 @@ Terminal::Terminal(int fd) : fd_(fd) {
     disarmSignalRestore();
     throw std::system_error(cause, std::generic_category(), "tcsetattr");
   }
-  write(std::string(altSendsEscape));
+  write(std::string(sequence::altSendsEscape));
 }
 
 Terminal::~Terminal() {
@@ -77,7 +73,7 @@ void Terminal::write(const std::string& bytes) const {
 
 void Terminal::setRestoreSequence(const std::string& sequence) {
   std::string full = sequence;
-  full += altSendsEscapeOff;
+  full += sequence::altSendsEscapeOff;
   setSignalRestoreSequence(full);
   restoreSequence_ = std::move(full);
 }
@@ -92,7 +88,11 @@ void Terminal::restore() {
 }
 
 void Terminal::handlePendingResize() {
-  if (takeResizeNotice() && onResize_) onResize_();
+  if (takeResize() && onResize_) onResize_();
+}
+
+bool Terminal::takeResize() {
+  return takeResizeNotice();
 }
 
 }  // namespace varko::host

@@ -2,7 +2,6 @@
 
 #include <termios.h>
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -22,8 +21,6 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   int fd() const { return fd_; }
-  // The terminal's erase character as it was before raw mode (usually 127): Backspace.
-  std::uint8_t eraseCharacter() const { return erase_; }
   // Columns and rows as the terminal reports them now.
   int columns() const;
   int rows() const;
@@ -42,12 +39,14 @@ class Terminal {
   // A window size change is noted by its signal handler and acted upon here, from the waits.
   void setResizeHandler(std::function<void()> handler) { onResize_ = std::move(handler); }
   void handlePendingResize();
+  // Whether the window size changed since the last look; the change is then taken, and the
+  // resize handler is not called for it.
+  bool takeResize();
 
  private:
   int fd_;
   termios saved_{};
   std::string restoreSequence_;
-  std::uint8_t erase_ = 127;
   std::function<void()> onResize_;
   bool restored_ = false;
 };

@@ -1,8 +1,9 @@
 #include "host/system/TerminalDisplay.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
+
+#include "host/terminal/ControlSequences.h"
 
 namespace varko::host {
 namespace {
@@ -14,8 +15,10 @@ ScreenSize fittedSize(ScreenSize size, const Terminal& terminal) {
           .rows = std::min(size.rows, terminal.rows())};
 }
 
-std::string cursorPosition(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+ScreenSize screenSizeFor(const Terminal& terminal) {
+  const ScreenSize fitted = fittedSize(standardSize, terminal);
+  return {.columns = std::max(fitted.columns, smallestScreen.columns),
+          .rows = std::max(fitted.rows, smallestScreen.rows)};
 }
 
 // What a stopping signal writes: first CAN, which abandons any escape sequence that a frame
@@ -24,18 +27,26 @@ std::string cursorPosition(int row, int column) {
 // (the terminal scrolls when the screen reaches its last row), so that the shell's prompt
 // leaves the screen readable.
 std::string signalRestoreSequence(bool showing, ScreenSize visible) {
-  std::string sequence = "\x18\x1b[?2026l\x1b[0m\x1b[0 q\x1b[?25h";
-  if (showing) sequence += cursorPosition(visible.rows, 1) + "\r\n";
-  return sequence;
+  std::string bytes;
+  bytes += sequence::cancel;
+  bytes += sequence::endUpdate;
+  bytes += sequence::resetAttributes;
+  bytes += sequence::defaultCursorShape;
+  bytes += sequence::showCursor;
+  if (showing) {
+    bytes += sequence::cursorTo(visible.rows, 1);
+    bytes += sequence::newLine;
+  }
+  return bytes;
 }
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(Terminal& terminal)
+TerminalDisplay::TerminalDisplay(Terminal& terminal, ColourDepth colours, CharacterSet characters)
     : terminal_(terminal),
-      size_(fittedSize(standardSize, terminal)),
-      visible_(size_),
-      renderer_(colourDepthOf(std::getenv("COLORTERM"))) {
+      size_(screenSizeFor(terminal)),
+      visible_(fittedSize(size_, terminal)),
+      renderer_(colours, characters) {
   terminal_.setRestoreSequence(signalRestoreSequence(showing_, visible_));
   terminal_.setResizeHandler([this] { onResize(); });
 }
@@ -45,8 +56,12 @@ TerminalDisplay::~TerminalDisplay() {
 }
 
 void TerminalDisplay::show(const Frame& frame) {
-  const std::string bytes = renderer_.render(frame, showing_ ? &shown_ : nullptr, visible_);
-  terminal_.write(bytes);
+  // A resize that came while the program was busy is taken before this frame, which then
+  // draws the whole screen anew at the terminal's new size.
+  const bool resized = terminal_.takeResize();
+  if (resized) fitToTerminal();
+  const Frame* previous = showing_ && !resized ? &shown_ : nullptr;
+  terminal_.write(renderer_.render(frame, previous, visible_));
   remember(frame);
   if (!showing_) {
     showing_ = true;
@@ -58,18 +73,24 @@ void TerminalDisplay::finish(int row, int column) {
   // The screen stays as the last frame left it; the cursor stands at the console's cursor and
   // gets back the shape and visibility it had before the run (shown, in the terminal's default
   // shape, since neither can be asked of a terminal).
-  const std::string end =
-      "\x1b[0m" +
-      cursorPosition(std::clamp(row, 1, visible_.rows), std::clamp(column, 1, visible_.columns)) +
-      "\x1b[0 q\x1b[?25h";
+  std::string end;
+  end += sequence::resetAttributes;
+  end += sequence::cursorTo(std::clamp(row, 1, visible_.rows),
+                            std::clamp(column, 1, visible_.columns));
+  end += sequence::defaultCursorShape;
+  end += sequence::showCursor;
   terminal_.setRestoreSequence(end);
   terminal_.restore();
 }
 
 void TerminalDisplay::onResize() {
+  fitToTerminal();
+  if (showing_) terminal_.write(renderer_.render(shown_, nullptr, visible_));
+}
+
+void TerminalDisplay::fitToTerminal() {
   visible_ = fittedSize(size_, terminal_);
   terminal_.setRestoreSequence(signalRestoreSequence(showing_, visible_));
-  if (showing_) terminal_.write(renderer_.render(shown_, nullptr, visible_));
 }
 
 void TerminalDisplay::remember(const Frame& frame) {

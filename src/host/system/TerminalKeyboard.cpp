@@ -1,6 +1,5 @@
 #include "host/system/TerminalKeyboard.h"
 
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -8,33 +7,38 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "base/Wipe.h"
+#include "host/system/InputWait.h"
+#include "host/system/SteadyClock.h"
+
 namespace varko::host {
 namespace {
 
 // A terminal sends the bytes of one key together; an Esc followed by nothing for this long was
 // the Esc key itself.
-constexpr int escapeTimeoutMilliseconds = 50;
-constexpr int forever = -1;
+constexpr double escapeTimeout = 0.05;
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(Terminal& terminal)
-    : terminal_(terminal), decoder_(terminal.eraseCharacter()) {}
+TerminalKeyboard::TerminalKeyboard(Terminal& terminal, CharacterSet characters)
+    : terminal_(terminal), decoder_(characters) {}
 
 std::optional<KeyPress> TerminalKeyboard::nextKey() {
   for (;;) {
+    completeTimedOut(monotonicSeconds());
     if (auto key = decoder_.next()) return key;
     if (ended_) return std::nullopt;
-    if (waitForInput(decoder_.midSequence() ? escapeTimeoutMilliseconds : forever)) {
-      readAvailable();
-    } else {
-      decoder_.timePassed();
-    }
+    const std::optional<double> deadline =
+        decoder_.awaitsTimeout() ? std::optional(lastArrival_ + escapeTimeout) : std::nullopt;
+    if (await(deadline) == Wait::Input) readAvailable();
   }
 }
 
 bool TerminalKeyboard::keyWaiting() {
-  while (!decoder_.hasKey() && !ended_ && readableNow()) readAvailable();
+  while (!decoder_.hasKey() && !ended_ && await(monotonicSeconds()) == Wait::Input) {
+    readAvailable();
+  }
+  completeTimedOut(monotonicSeconds());
   return decoder_.hasKey() || decoder_.escapePending();
 }
 
@@ -43,35 +47,47 @@ void TerminalKeyboard::discardTypeahead() {
   decoder_.discard();
 }
 
-// Whether bytes (or the hangup) arrived within the timeout. A failing wait ends the input
-// rather than spinning on it.
-bool TerminalKeyboard::waitForInput(int timeoutMilliseconds) {
-  pollfd input{.fd = terminal_.fd(), .events = POLLIN, .revents = 0};
-  for (;;) {
-    const int ready = poll(&input, 1, timeoutMilliseconds);
-    if (ready > 0) return true;
-    if (ready == 0) return false;
-    if (errno != EINTR) {
-      endOfInput();
-      return false;
-    }
-    terminal_.handlePendingResize();
+void TerminalKeyboard::readUntil(double moment) {
+  while (!ended_ && monotonicSeconds() < moment) {
+    if (await(moment) == Wait::Input) readAvailable();
   }
+  // A terminal that has hung up is not watched any more: it would end every wait at once.
+  if (ended_) waitForInput(-1, moment, [this] { return resizeHandled(); });
 }
 
-bool TerminalKeyboard::readableNow() {
-  pollfd input{.fd = terminal_.fd(), .events = POLLIN, .revents = 0};
-  const int ready = poll(&input, 1, 0);
-  if (ready < 0 && errno == EINTR) terminal_.handlePendingResize();
-  return ready > 0;
+// Whether bytes (or the hangup) arrived before the deadline. A failing wait ends the input
+// rather than spinning on it.
+TerminalKeyboard::Wait TerminalKeyboard::await(std::optional<double> deadline) {
+  const WaitEnd end = waitForInput(terminal_.fd(), deadline, [this] { return resizeHandled(); });
+  if (end == WaitEnd::Input) return Wait::Input;
+  if (end == WaitEnd::Deadline) return Wait::TimedOut;
+  endOfInput();
+  return Wait::Ended;
 }
 
+// A window size change met while waiting is acted upon; the wait goes on.
+bool TerminalKeyboard::resizeHandled() {
+  terminal_.handlePendingResize();
+  return false;
+}
+
+void TerminalKeyboard::completeTimedOut(double now) {
+  if (decoder_.awaitsTimeout() && now - lastArrival_ >= escapeTimeout) decoder_.timePassed();
+}
+
+// The bytes that have arrived, taken at the time they are read: what came before them is
+// complete when they came late enough after it.
 void TerminalKeyboard::readAvailable() {
   std::array<std::uint8_t, 256> bytes;
   for (;;) {
     const ssize_t got = read(terminal_.fd(), bytes.data(), bytes.size());
     if (got > 0) {
-      for (ssize_t i = 0; i < got; ++i) decoder_.feed(bytes[static_cast<std::size_t>(i)]);
+      const double arrival = monotonicSeconds();
+      completeTimedOut(arrival);
+      const auto count = static_cast<std::size_t>(got);
+      for (std::size_t i = 0; i < count; ++i) decoder_.feed(bytes[i]);
+      lastArrival_ = arrival;
+      wipeBytes(bytes.data(), count);  // they may be part of a password
       return;
     }
     if (got < 0 && errno == EINTR) {

@@ -8,11 +8,13 @@
 
 namespace varko::host {
 
-// The keyboard of the run: the bytes the terminal sends, decoded into PC key presses. A window
-// size change met while waiting is handed to the terminal at once.
+// The keyboard of the run: the bytes the terminal sends, decoded into PC key presses by when
+// they arrived, so that an Esc typed ahead a while before the next key is Esc, whenever the
+// program comes to read it. A window size change met while waiting is handed to the terminal at
+// once.
 class TerminalKeyboard final : public KeyInput {
  public:
-  explicit TerminalKeyboard(Terminal& terminal);
+  TerminalKeyboard(Terminal& terminal, CharacterSet characters);
 
   // Nothing once the terminal has hung up.
   std::optional<KeyPress> nextKey() override;
@@ -20,14 +22,22 @@ class TerminalKeyboard final : public KeyInput {
   bool keyWaiting() override;
   void discardTypeahead() override;
 
+  // Takes in what is typed until the monotonic clock reaches `moment` (a pause of the program):
+  // the keys stay for the reads that follow.
+  void readUntil(double moment);
+
  private:
-  bool waitForInput(int timeoutMilliseconds);
-  bool readableNow();
+  enum class Wait { Input, TimedOut, Ended };
+  Wait await(std::optional<double> deadline);
+  bool resizeHandled();
+  // An Esc or escape sequence that has waited its timeout since the last byte is complete.
+  void completeTimedOut(double now);
   void readAvailable();
   void endOfInput();
 
   Terminal& terminal_;
   KeyDecoder decoder_;
+  double lastArrival_ = 0;  // when the last bytes were read
   bool ended_ = false;
 };
 

@@ -51,7 +51,7 @@ char32_t glyphOf(std::uint8_t code) {
 
 std::optional<std::uint8_t> cp437Of(char32_t character) {
   if (character >= 32 && character <= 126) return static_cast<std::uint8_t>(character);
-  for (int code = 128; code < 256; ++code) {
+  for (int code = 127; code < 256; ++code) {
     if (glyphs[code] == character) return static_cast<std::uint8_t>(code);
   }
   return std::nullopt;

@@ -11,7 +11,8 @@ namespace varko::host {
 char32_t glyphOf(std::uint8_t code);
 
 // The code page 437 code of a typed or named Unicode character: ASCII 32 to 126 as itself,
-// the characters of codes 128 to 255 as their codes; nothing for any other character.
+// the characters of codes 127 (the house) to 255 as their codes; nothing for any other
+// character, the pictures of the control codes 1 to 31 included.
 std::optional<std::uint8_t> cp437Of(char32_t character);
 
 void appendUtf8(std::string& out, char32_t character);

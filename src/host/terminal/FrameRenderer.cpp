@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/terminal/ControlSequences.h"
 #include "host/terminal/Cp437.h"
 
 namespace varko::host {
@@ -36,20 +37,24 @@ constexpr std::array<PcColour, 16> palette = {{
     {0xFF, 0xFF, 0xFF, 7},  // white
 }};
 
+// How light a colour looks (the weights of ITU-R BT.601): dark text on a lighter ground is what a
+// display without colours shows in reverse video.
+constexpr int lumaOf(const PcColour& c) {
+  return 299 * c.red + 587 * c.green + 114 * c.blue;
+}
+
 struct CursorStyle {
   CursorShape shape;
   std::string_view decscusr;
 };
 
 constexpr std::array<CursorStyle, 2> cursorStyles = {{
-    {CursorShape::Underline, "\x1b[4 q"},  // steady underline
-    {CursorShape::HalfBlock, "\x1b[2 q"},  // steady block
+    {CursorShape::Underline, sequence::underlineCursor},
+    {CursorShape::HalfBlock, sequence::blockCursor},
 }};
 
-constexpr std::string_view beginUpdate = "\x1b[?2026h";
-constexpr std::string_view endUpdate = "\x1b[?2026l";
-constexpr std::string_view hideCursor = "\x1b[?25l";
-constexpr std::string_view showCursor = "\x1b[?25h";
+constexpr int darkGrey = 8;
+constexpr int firstBright = 9;
 
 constexpr int foregroundOf(std::uint8_t attribute) {
   return attribute & 0x0F;
@@ -65,31 +70,57 @@ void appendNumber(std::string& out, int number) {
   out += std::to_string(number);
 }
 
+// What the terminal draws text with: its colours (-1: the terminal's own) and attributes.
+struct Rendition {
+  int foreground = -1;
+  int background = -1;
+  bool bold = false;
+  bool dim = false;
+  bool reverse = false;
+  bool blink = false;
+  friend bool operator==(const Rendition&, const Rendition&) = default;
+};
+
+Rendition renditionOf(std::uint8_t attribute, ColourDepth depth) {
+  const int foreground = foregroundOf(attribute);
+  const int background = backgroundOf(attribute);
+  if (depth != ColourDepth::None) {
+    return {.foreground = foreground, .background = background, .blink = blinks(attribute)};
+  }
+  return {.bold = foreground >= firstBright,
+          .dim = foreground == darkGrey,
+          .reverse = lumaOf(palette[background]) > lumaOf(palette[foreground]),
+          .blink = blinks(attribute)};
+}
+
 // The bytes of one frame being built, with what the terminal's cursor and SGR state are at that
 // point, so that neither a move nor a colour is written when it would change nothing.
 class FrameBytes {
  public:
-  explicit FrameBytes(ColourDepth depth) : depth_(depth) {}
+  FrameBytes(ColourDepth depth, CharacterSet characters) : depth_(depth), characters_(characters) {}
 
   std::string& bytes() { return out_; }
 
-  // The whole terminal blank on black, whatever its size.
+  // The whole terminal blank, on black where there are colours, whatever its size.
   void clearAll() {
-    out_ += "\x1b[0;";
-    appendBackground(0);
-    out_ += "m\x1b[H\x1b[2J";
-    sgr_ = {.known = true, .foreground = -1, .background = 0, .blink = false};
+    out_ += sequence::sgrStart;
+    out_ += sequence::sgrReset;
+    rendition_ = Rendition{};
+    if (depth_ != ColourDepth::None) {
+      out_ += ';';
+      appendBackground(0);
+      rendition_.background = 0;
+    }
+    out_ += sequence::sgrEnd;
+    out_ += sequence::homeAndEraseDisplay;
+    known_ = true;
     row_ = 1;
     column_ = 1;
   }
 
   void moveTo(int row, int column) {
     if (row == row_ && column == column_) return;
-    out_ += "\x1b[";
-    appendNumber(out_, row);
-    out_ += ';';
-    appendNumber(out_, column);
-    out_ += 'H';
+    out_ += sequence::cursorTo(row, column);
     row_ = row;
     column_ = column;
   }
@@ -97,57 +128,53 @@ class FrameBytes {
   // One cell at the cursor. After the frame's last column the terminal's cursor may wait for a
   // line break or stand beyond it, so its place is taken as unknown.
   void put(ScreenCell cell, int lastColumn) {
-    setAttribute(cell.attribute);
-    appendUtf8(out_, glyphOf(cell.character));
+    setRendition(renditionOf(cell.attribute, depth_));
+    appendEncoded(out_, characters_, glyphOf(cell.character));
     column_ = column_ == lastColumn ? 0 : column_ + 1;
   }
 
  private:
-  struct SgrState {
-    bool known = false;
-    int foreground = -1;  // -1: the terminal's default
-    int background = -1;
-    bool blink = false;
-  };
-
-  void setAttribute(std::uint8_t attribute) {
-    const int foreground = foregroundOf(attribute);
-    const int background = backgroundOf(attribute);
-    const bool blink = blinks(attribute);
-    if (sgr_.known && sgr_.foreground == foreground && sgr_.background == background &&
-        sgr_.blink == blink)
-      return;
-    out_ += "\x1b[";
+  // Only what differs is set; an attribute that goes off (other than blink) takes a reset.
+  void setRendition(const Rendition& wanted) {
+    if (known_ && rendition_ == wanted) return;
+    out_ += sequence::sgrStart;
     bool first = true;
     auto separate = [&] {
       if (!first) out_ += ';';
       first = false;
     };
-    if (!sgr_.known) {
+    auto add = [&](std::string_view parameter) {
       separate();
-      out_ += '0';
-      sgr_ = {.known = true, .foreground = -1, .background = -1, .blink = false};
+      out_ += parameter;
+    };
+    const bool goesOff = (rendition_.bold && !wanted.bold) || (rendition_.dim && !wanted.dim) ||
+                         (rendition_.reverse && !wanted.reverse);
+    if (!known_ || goesOff) {
+      add(sequence::sgrReset);
+      rendition_ = Rendition{};
+      known_ = true;
     }
-    if (sgr_.foreground != foreground) {
+    if (rendition_.foreground != wanted.foreground) {
       separate();
-      appendForeground(foreground);
+      appendForeground(wanted.foreground);
     }
-    if (sgr_.background != background) {
+    if (rendition_.background != wanted.background) {
       separate();
-      appendBackground(background);
+      appendBackground(wanted.background);
     }
-    if (sgr_.blink != blink) {
-      separate();
-      out_ += blink ? "5" : "25";
-    }
-    out_ += 'm';
-    sgr_ = {.known = true, .foreground = foreground, .background = background, .blink = blink};
+    if (wanted.bold && !rendition_.bold) add(sequence::sgrBold);
+    if (wanted.dim && !rendition_.dim) add(sequence::sgrDim);
+    if (wanted.reverse && !rendition_.reverse) add(sequence::sgrReverse);
+    if (rendition_.blink != wanted.blink)
+      add(wanted.blink ? sequence::sgrBlink : sequence::sgrNoBlink);
+    out_ += sequence::sgrEnd;
+    rendition_ = wanted;
   }
 
   void appendForeground(int colour) {
     const PcColour& pc = palette[colour];
     if (depth_ == ColourDepth::TrueColour) {
-      appendRgb("38;2;", pc);
+      appendRgb(sequence::sgrForegroundRgb, pc);
     } else {
       appendNumber(out_, (colour < 8 ? 30 : 90) + pc.ansi);
     }
@@ -156,7 +183,7 @@ class FrameBytes {
   void appendBackground(int colour) {
     const PcColour& pc = palette[colour];
     if (depth_ == ColourDepth::TrueColour) {
-      appendRgb("48;2;", pc);
+      appendRgb(sequence::sgrBackgroundRgb, pc);
     } else {
       appendNumber(out_, 40 + pc.ansi);
     }
@@ -172,8 +199,10 @@ class FrameBytes {
   }
 
   ColourDepth depth_;
+  CharacterSet characters_;
   std::string out_;
-  SgrState sgr_;
+  bool known_ = false;  // whether rendition_ is what the terminal has
+  Rendition rendition_;
   int row_ = 0;  // 0: unknown
   int column_ = 0;
 };
@@ -216,7 +245,8 @@ std::string_view decscusrOf(CursorShape shape) {
 
 }  // namespace
 
-ColourDepth colourDepthOf(const char* colorterm) {
+ColourDepth colourDepthOf(const char* noColor, const char* colorterm) {
+  if (noColor != nullptr && *noColor != '\0') return ColourDepth::None;
   if (colorterm == nullptr) return ColourDepth::Ansi16;
   const std::string_view value = colorterm;
   return value == "truecolor" || value == "24bit" ? ColourDepth::TrueColour : ColourDepth::Ansi16;
@@ -224,7 +254,7 @@ ColourDepth colourDepthOf(const char* colorterm) {
 
 std::string FrameRenderer::render(const Frame& frame, const Frame* previous,
                                   ScreenSize visible) const {
-  FrameBytes bytes(depth_);
+  FrameBytes bytes(depth_, characters_);
   drawCells(bytes, frame, previous, visible);
   const bool cellsDrawn = !bytes.bytes().empty();
   if (previous != nullptr && !cellsDrawn && sameCursor(frame, *previous) && frame.bells == 0)
@@ -234,18 +264,19 @@ std::string FrameRenderer::render(const Frame& frame, const Frame* previous,
     bytes.moveTo(std::clamp(frame.cursorRow, 1, std::min(frame.size.rows, visible.rows)),
                  std::clamp(frame.cursorColumn, 1, std::min(frame.size.columns, visible.columns)));
     bytes.bytes() += decscusrOf(frame.cursorShape);
-    bytes.bytes() += showCursor;
+    bytes.bytes() += sequence::showCursor;
   }
   bytes.bytes().append(static_cast<std::size_t>(std::max(frame.bells, 0)), '\a');
 
   // Unknown before the first frame: it may well be showing.
   const bool wasVisible = previous == nullptr || cursorVisible(*previous);
   std::string out;
-  out.reserve(bytes.bytes().size() + beginUpdate.size() + hideCursor.size() + endUpdate.size());
-  out += beginUpdate;
-  if (wasVisible && (cellsDrawn || !cursorVisible(frame))) out += hideCursor;
+  out.reserve(bytes.bytes().size() + sequence::beginUpdate.size() + sequence::hideCursor.size() +
+              sequence::endUpdate.size());
+  out += sequence::beginUpdate;
+  if (wasVisible && (cellsDrawn || !cursorVisible(frame))) out += sequence::hideCursor;
   out += bytes.bytes();
-  out += endUpdate;
+  out += sequence::endUpdate;
   return out;
 }
 

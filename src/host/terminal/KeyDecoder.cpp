@@ -10,6 +10,7 @@ namespace varko::host {
 namespace {
 
 constexpr std::uint8_t esc = 0x1B;
+constexpr std::uint8_t deleteByte = 0x7F;
 constexpr std::uint8_t space = ' ';
 constexpr std::uint8_t noKey = 0xFF;  // no PC key press has this scan code
 
@@ -180,9 +181,18 @@ constexpr Utf8Lead utf8Leads[] = {
     {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
 };
 
+// A byte below 128 as the key that produces it: 0 is Ctrl-2 (Ctrl-Space), and both bytes that
+// terminals send for Backspace (Ctrl-H and DEL, whichever the terminal's erase character is) are
+// Backspace; every other byte is its own character.
+KeyPress characterKey(std::uint8_t byte) {
+  if (byte == 0) return {0, scan::Ctrl2};
+  if (byte == '\b' || byte == deleteByte) return {'\b', 0};
+  return {byte, 0};
+}
+
 }  // namespace
 
-KeyDecoder::KeyDecoder(std::uint8_t eraseCharacter) : erase_(eraseCharacter) {}
+KeyDecoder::KeyDecoder(CharacterSet characters) : characters_(characters) {}
 
 void KeyDecoder::feed(std::uint8_t byte) {
   switch (state_) {
@@ -213,12 +223,17 @@ void KeyDecoder::timePassed() {
     case State::Sequence:
       abandonSequence();
       break;
-    case State::Ground:
     case State::LinuxFunction:
-    case State::Utf8:
       state_ = State::Ground;
       break;
+    case State::Ground:
+    case State::Utf8:
+      break;
   }
+}
+
+bool KeyDecoder::awaitsTimeout() const {
+  return state_ == State::Escape || state_ == State::Sequence || state_ == State::LinuxFunction;
 }
 
 std::optional<KeyPress> KeyDecoder::next() {
@@ -236,24 +251,24 @@ void KeyDecoder::discard() {
 void KeyDecoder::ground(std::uint8_t byte) {
   if (byte == esc) {
     state_ = State::Escape;
-  } else if (byte >= 0x80) {
+  } else if (byte < 0x80) {
+    emit(characterKey(byte));
+  } else if (characters_ == CharacterSet::Utf8) {
     startUtf8(byte, false);
   } else {
-    emit(characterKey(byte));
+    emitCharacter(characterOfByte(characters_, byte));
   }
 }
 
 // The byte after an Esc: a sequence introducer, another Esc (the first was a lone Esc), or
-// the key that was pressed with Alt. Alt with the space bar still types the blank, unless the
-// terminal's erase character is the blank: then it is Alt-Backspace.
+// the key that was pressed with Alt. Alt with the space bar still types the blank; Alt with a
+// character beyond ASCII has no PC code.
 void KeyDecoder::escape(std::uint8_t byte) {
   if (byte == '[' || byte == 'O') {
     startSequence(byte == 'O');
   } else if (byte == esc) {
     emit({esc, 0});
-  } else if (byte >= 0x80) {
-    startUtf8(byte, true);
-  } else {
+  } else if (byte < 0x80) {
     state_ = State::Ground;
     const KeyPress key = characterKey(byte);
     if (key == KeyPress{space, 0}) {
@@ -261,6 +276,10 @@ void KeyDecoder::escape(std::uint8_t byte) {
     } else {
       emitScan(altScanOf(key));
     }
+  } else if (characters_ == CharacterSet::Utf8) {
+    startUtf8(byte, true);
+  } else {
+    state_ = State::Ground;
   }
 }
 
@@ -292,7 +311,9 @@ void KeyDecoder::linuxFunction(std::uint8_t byte) {
 
 void KeyDecoder::utf8(std::uint8_t byte) {
   if (byte < nextLowest_ || byte > nextHighest_) {
-    state_ = State::Ground;  // the broken character is dropped; the byte starts afresh
+    // The broken character is refused; the byte starts afresh.
+    state_ = State::Ground;
+    if (!altCharacter_) emitScan(scan::ForeignCharacter);
     feed(byte);
     return;
   }
@@ -301,8 +322,7 @@ void KeyDecoder::utf8(std::uint8_t byte) {
   nextHighest_ = 0xBF;
   if (--continuationsLeft_ > 0) return;
   state_ = State::Ground;
-  if (altCharacter_) return;  // Alt with a character beyond ASCII has no PC code
-  if (const auto code = cp437Of(codePoint_)) emit({*code, 0});
+  if (!altCharacter_) emitCharacter(codePoint_);  // Alt with it has no PC code
 }
 
 void KeyDecoder::startSequence(bool ss3) {
@@ -354,7 +374,8 @@ void KeyDecoder::startUtf8(std::uint8_t lead, bool alt) {
       std::find_if(std::begin(utf8Leads), std::end(utf8Leads),
                    [&](const Utf8Lead& l) { return lead >= l.first && lead <= l.last; });
   if (found == std::end(utf8Leads)) {
-    state_ = State::Ground;  // not a lead byte: dropped
+    state_ = State::Ground;  // not a lead byte: no character
+    if (!alt) emitScan(scan::ForeignCharacter);
     return;
   }
   state_ = State::Utf8;
@@ -365,12 +386,9 @@ void KeyDecoder::startUtf8(std::uint8_t lead, bool alt) {
   altCharacter_ = alt;
 }
 
-// A byte below 128 as the key that produces it: 0 is Ctrl-2 (Ctrl-Space), Ctrl-H and the
-// erase character are Backspace, every other byte is its own character.
-KeyPress KeyDecoder::characterKey(std::uint8_t byte) const {
-  if (byte == 0) return {0, scan::Ctrl2};
-  if (byte == '\b' || byte == erase_) return {'\b', 0};
-  return {byte, 0};
+void KeyDecoder::emitCharacter(char32_t character) {
+  const auto code = cp437Of(character);
+  emit(code ? KeyPress{*code, 0} : KeyPress{0, scan::ForeignCharacter});
 }
 
 void KeyDecoder::emitScan(std::uint8_t scanCode) {

@@ -6,26 +6,28 @@
 #include <deque>
 #include <optional>
 
+#include "host/terminal/CharacterSet.h"
 #include "seams/KeyPress.h"
 
 namespace varko::host {
 
-// Turns the bytes a terminal sends (xterm-style escape sequences, Alt as an Esc prefix, UTF-8)
-// into the key presses a PC keyboard reports for the same keys. A pure state machine: the
-// reader feeds it bytes and tells it when the lone-Esc timeout has passed, so no clock or file
-// descriptor is inside. Keys the PC has no code for, characters code page 437 lacks and
-// malformed input give no key press at all.
+// Turns the bytes a terminal sends (xterm-style escape sequences, Alt as an Esc prefix, and the
+// characters of its character set) into the key presses a PC keyboard reports for the same keys.
+// A pure state machine: the reader feeds it bytes and tells it when the lone-Esc timeout has
+// passed, so no clock or file descriptor is inside. Keys the PC has no code for give no key press
+// at all; a character that code page 437 lacks, and bytes that make no character, give the
+// refused key scan::ForeignCharacter, so that nothing typed goes missing without a sound.
 class KeyDecoder {
  public:
-  // `eraseCharacter` is the terminal's Backspace byte (usually 127); 8 (Ctrl-H) is Backspace too.
-  explicit KeyDecoder(std::uint8_t eraseCharacter);
+  explicit KeyDecoder(CharacterSet characters);
 
   void feed(std::uint8_t byte);
-  // No byte came within the timeout: what is pending is taken as complete (a lone Esc is Esc).
+  // No byte came within the timeout: an Esc or an escape sequence that waits is taken as
+  // complete (a lone Esc is Esc). A character's first bytes wait on: the rest of it follows.
   void timePassed();
 
-  // Whether the bytes so far are an unfinished sequence; the reader then waits for the timeout.
-  bool midSequence() const { return state_ != State::Ground; }
+  // Whether an Esc or an unfinished escape sequence waits for the timeout.
+  bool awaitsTimeout() const;
   // Whether an Esc waits for the timeout; it becomes a key whatever follows.
   bool escapePending() const { return state_ == State::Escape; }
 
@@ -48,11 +50,11 @@ class KeyDecoder {
   void finishSequence(std::uint8_t finalByte);
   void abandonSequence();
   void startUtf8(std::uint8_t lead, bool alt);
-  KeyPress characterKey(std::uint8_t byte) const;
+  void emitCharacter(char32_t character);
   void emit(KeyPress key) { keys_.push_back(key); }
   void emitScan(std::uint8_t scanCode);
 
-  std::uint8_t erase_;
+  CharacterSet characters_;
   State state_ = State::Ground;
   std::deque<KeyPress> keys_;
 

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -81,6 +82,16 @@ std::vector<std::string> PtyRun::environment() const {
   std::vector<std::string> env{"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
                                "HOME=" + scratch_.path().string()};
   if (options_.trueColour) env.emplace_back("COLORTERM=truecolor");
+  for (const std::string& entry : options_.environment) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    const auto same = std::find_if(env.begin(), env.end(),
+                                   [&](const std::string& e) { return e.starts_with(name); });
+    if (same != env.end()) {
+      *same = entry;
+    } else {
+      env.push_back(entry);
+    }
+  }
   return env;
 }
 
@@ -231,6 +242,26 @@ bool PtyRun::keepsRunningFor(std::chrono::milliseconds duration) {
 
 void PtyRun::sendSignal(int signal) {
   if (pid_ > 0 && !exited_) ::kill(pid_, signal);
+}
+
+void PtyRun::resize(int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  // What the program wrote for the old size is taken in first.
+  while (pump(0ms)) {
+  }
+  screen_.resize(columns, rows);
+  if (ioctl(master_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
+}
+
+long PtyRun::wakeUps() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  constexpr std::string_view field = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::stol(line.substr(field.size()));
+  }
+  throw std::runtime_error("no context switches in /proc for the program");
 }
 
 void PtyRun::hangUp() {

@@ -30,6 +30,8 @@ struct RunOptions {
   bool standardInputPipe = false;
   // The program runs as this user and its group (needs root); the directory is opened to it.
   std::optional<uid_t> user{};
+  // "NAME=value" entries added to the program's environment, or replacing its entry of that name.
+  std::vector<std::string> environment{};
 };
 
 // The program the runs start: each test executable that links the harness names its own.
@@ -67,6 +69,11 @@ class PtyRun {
   // Follows the output for `duration`; true when the program is still running after it.
   bool keepsRunningFor(std::chrono::milliseconds duration);
   void sendSignal(int signal);
+  // Gives the terminal a new size, as a window that is resized does (the program gets SIGWINCH).
+  void resize(int columns, int rows);
+  // How often the program has gone to sleep and been woken so far (its voluntary context
+  // switches): what an idle program must not do many times a second.
+  long wakeUps() const;
   // Closes the terminal's master side, as a terminal window that is closed does.
   void hangUp();
   void feedStandardInput(std::string_view bytes);

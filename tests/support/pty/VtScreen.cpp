@@ -35,9 +35,6 @@ int pcColourOfAnsi(int ansi) {
   return (ansi & 8) | ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2);
 }
 
-constexpr Rgb defaultForeground{0xF0, 0xF0, 0xF0};
-constexpr Rgb defaultBackground{0x1E, 0x1E, 0x2E};
-
 VTermColor vtermColour(Rgb colour) {
   VTermColor result;
   vterm_color_rgb(&result, colour.red, colour.green, colour.blue);
@@ -144,6 +141,13 @@ void VtScreen::feed(std::string_view bytes) {
   vterm_screen_flush_damage(screen_);
 }
 
+void VtScreen::resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  vterm_set_size(vterm_, rows, columns);
+  vterm_screen_flush_damage(screen_);
+}
+
 Cell VtScreen::cell(int row, int column) const {
   VTermScreenCell raw{};
   if (!vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &raw)) {
@@ -156,6 +160,8 @@ Cell VtScreen::cell(int row, int column) const {
   result.foreground = {raw.fg.rgb.red, raw.fg.rgb.green, raw.fg.rgb.blue};
   result.background = {raw.bg.rgb.red, raw.bg.rgb.green, raw.bg.rgb.blue};
   result.blink = raw.attrs.blink != 0;
+  result.bold = raw.attrs.bold != 0;
+  result.reverse = raw.attrs.reverse != 0;
   return result;
 }
 

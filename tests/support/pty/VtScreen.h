@@ -25,6 +25,8 @@ struct Cell {
   Rgb foreground;
   Rgb background;
   bool blink = false;
+  bool bold = false;
+  bool reverse = false;
 };
 
 enum class CursorShape { Block, Underline, Bar };
@@ -33,6 +35,10 @@ enum class CursorShape { Block, Underline, Bar };
 // cell by cell, as a user would see the terminal. Rows and columns count from 1.
 class VtScreen {
  public:
+  // The terminal's colours before anything sets them: no colour of the PC palette.
+  static constexpr Rgb defaultForeground{0xF0, 0xF0, 0xF0};
+  static constexpr Rgb defaultBackground{0x1E, 0x1E, 0x2E};
+
   // The terminal starts with default colours that are no colour of the PC palette, and with its
   // 16 ANSI colours set to the PC palette's colours, so that what a cell shows can be compared in
   // RGB whether the program speaks 24-bit colour or ANSI colour.
@@ -44,6 +50,8 @@ class VtScreen {
   // Where the terminal's answers to queries go (the pty's master side).
   void setReplySink(std::function<void(std::string_view)> sink) { replySink_ = std::move(sink); }
   void feed(std::string_view bytes);
+  // A new size, as a window that is resized gets; the cells that still fit keep their content.
+  void resize(int columns, int rows);
 
   int columns() const { return columns_; }
   int rows() const { return rows_; }
