@@ -249,10 +249,9 @@ TEST_F(CrashConsistency, EveryKillLeavesATransformedPrefixThatASecondRunRestores
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
       }
       ++figures_.killsTried;
-      if (run.running()) {
-        run.kill();
-        EXPECT_EQ(run.signal(), SIGKILL);
-      } else {
+      // A run may end on its own between the wait and the kill.
+      run.kill();
+      if (run.signal() != SIGKILL) {
         EXPECT_EQ(run.exitCode(), 0);
       }
     }
