@@ -32,6 +32,11 @@ KeyNumber keyNumberOf(std::string_view password) {
 }
 
 void transformFile(BinaryFile& file, KeyNumber key) {
+  transformFile(file, key, 0, {});
+}
+
+std::int64_t transformFile(BinaryFile& file, KeyNumber key, std::int64_t from,
+                           const TransformProgress& progress) {
   Keystream generator;
   generator.draw(negated(key));
   const std::int64_t length = file.length();
@@ -42,7 +47,8 @@ void transformFile(BinaryFile& file, KeyNumber key) {
   // Each block is written back before the next is read, and a failing read still writes the
   // bytes before the failing position: an error leaves every earlier byte new and every later
   // byte old, as a byte-wise transform would.
-  for (std::int64_t offset = 0; offset < length; offset += blockSize) {
+  std::int64_t offset = from;
+  while (offset < length) {
     const auto size = static_cast<std::size_t>(std::min<std::int64_t>(length - offset, blockSize));
     const std::span<std::uint8_t> bytes(block.get(), size);
     const BlockRead read = file.readBlock(offset + 1, bytes);
@@ -50,8 +56,11 @@ void transformFile(BinaryFile& file, KeyNumber key) {
     keyBytes.xorInto(offset, done);
     if (!done.empty()) file.writeBlock(offset + 1, done);
     if (read.failure) throw *read.failure;
+    offset += static_cast<std::int64_t>(size);
+    if (progress && !progress(offset)) break;
   }
   file.close();
+  return std::min(offset, length);
 }
 
 }  // namespace varko

@@ -101,6 +101,49 @@ TEST_F(TransformFile, SecondTransformRestoresTheFile) {
   EXPECT_EQ(contents(), before);
 }
 
+// A transform started at a position takes that position's key byte and leaves the bytes
+// before it alone: a run stopped there and finished so is the whole transform.
+TEST_F(TransformFile, FromAPositionOnEqualsTheRestOfTheWholeTransform) {
+  const std::int64_t length = 2 * block + 4099;
+  const std::string before = sampleContent(static_cast<std::size_t>(length));
+  const std::string after = xored(before, referenceKeyBytes(keyNumberOf("pw"), length));
+  // Inside the first group, off the 64-byte groups, across a run of 2^16, at a block, the end.
+  for (const std::int64_t from : std::vector<std::int64_t>{0, 1, 63, 65, 65536 - 3, 65536 + 70,
+                                                           block, block + 1, length - 1, length}) {
+    host.addFile(name, before);
+    BinaryFile file = BinaryFile::open(table, name);
+    EXPECT_EQ(transformFile(file, keyNumberOf("pw"), from, {}), length) << from;
+    const auto split = static_cast<std::size_t>(from);
+    const std::string now = contents();
+    EXPECT_TRUE(now.substr(0, split) == before.substr(0, split)) << from;
+    EXPECT_TRUE(now.substr(split) == after.substr(split)) << from;
+    EXPECT_FALSE(table.isOpen(1));
+  }
+}
+
+TEST_F(TransformFile, ProgressIsToldAfterEachBlockAndStopsAtABlockBoundary) {
+  const std::int64_t length = 3 * block + 10;
+  const std::string before = sampleContent(static_cast<std::size_t>(length));
+  const std::string after = xored(before, referenceKeyBytes(keyNumberOf("pw"), length));
+  host.addFile(name, before);
+  std::vector<std::int64_t> told;
+  BinaryFile file = BinaryFile::open(table, name);
+  const std::int64_t reached = transformFile(file, keyNumberOf("pw"), 5, [&](std::int64_t done) {
+    told.push_back(done);
+    return told.size() < 2;
+  });
+  EXPECT_EQ(told, (std::vector<std::int64_t>{5 + block, 5 + 2 * block}));
+  EXPECT_EQ(reached, 5 + 2 * block);
+  EXPECT_FALSE(table.isOpen(1));
+
+  // The stopped run finished from where it stopped is the whole transform.
+  BinaryFile rest = BinaryFile::open(table, name);
+  EXPECT_EQ(transformFile(rest, keyNumberOf("pw"), reached, {}), length);
+  const std::string now = contents();
+  EXPECT_TRUE(now.substr(0, 5) == before.substr(0, 5));
+  EXPECT_TRUE(now.substr(5) == after.substr(5));
+}
+
 // Past the generator's period the key bytes come round again, every position exactly once.
 TEST_F(TransformFile, FileLongerThanThePeriodIsTransformedThroughout) {
   const std::int64_t length = period + 2 * block + 5;
