@@ -71,6 +71,25 @@ BinaryFile BinaryFile::open(FileTable& table, std::string_view name, std::source
   return BinaryFile(table, dataFileNumber);
 }
 
+HostPathOpening BinaryFile::openHostPath(FileTable& table, int number, const std::string& path,
+                                         FileAccess access, bool create) {
+  HostFiles& host = table.host();
+  if (create) {
+    const HostResult<HostHandle> created = host.create(path);
+    if (!created.ok()) return {std::nullopt, created.failure};
+    if (const auto refused = host.close(created.value)) return {std::nullopt, refused};
+  }
+  const HostResult<HostHandle> opened = host.open(path, access);
+  if (!opened.ok()) return {std::nullopt, opened.failure};
+  try {
+    table.enter({number, access, opened.value, host.isCharacterDevice(opened.value), 0, path});
+  } catch (const std::bad_alloc&) {
+    host.close(opened.value);
+    throw;
+  }
+  return {BinaryFile(table, number), std::nullopt};
+}
+
 OpenFile& BinaryFile::entry(std::source_location where) {
   OpenFile* file = table_->find(number_);
   if (file == nullptr) raise(ErrorNumber::BadFileNameOrNumber, where);

@@ -5,9 +5,11 @@
 #include <optional>
 #include <source_location>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "errors/RunError.h"
+#include "seams/HostFiles.h"
 
 namespace varko {
 
@@ -22,12 +24,19 @@ struct BlockRead {
   std::optional<RunError> failure;
 };
 
+// A file opened by its host path, or why the host refused it.
+struct HostPathOpening;
+
 // The data file, open under its number in the table, read and written at byte positions
 // counted from 1. Nothing is buffered: every write has reached the file when it returns.
 class BinaryFile {
  public:
   static BinaryFile open(FileTable& table, std::string_view name,
                          std::source_location where = std::source_location::current());
+  // Opens `path` as the host names it (none of the rules of typed names, no fallback to less
+  // access) under `number`. With `create`, a missing file is created empty first.
+  static HostPathOpening openHostPath(FileTable& table, int number, const std::string& path,
+                                      FileAccess access, bool create);
 
   std::int64_t length(std::source_location where = std::source_location::current());
   std::uint8_t readByte(std::int64_t position,
@@ -55,6 +64,11 @@ class BinaryFile {
 
   FileTable* table_;
   int number_;
+};
+
+struct HostPathOpening {
+  std::optional<BinaryFile> file;
+  std::optional<FileCause> refusal;
 };
 
 // Closes every file still open; a refused close raises its error after the entry has left.
