@@ -51,7 +51,10 @@ void Dialogue::run() {
   console_.writeText("  Filename : ");
   console_.setColours(lightBlue, black);
   const std::string name = completeFileName(console_.readLine(""));
-  if (name.size() > longestName) termination_.endNormally(ExitStatus::Failure);
+  if (name.size() > longestName) {
+    overlongName_ = name;
+    termination_.endNormally(ExitStatus::Failure);
+  }
   BinaryFile file = BinaryFile::open(files_, name);
 
   showQuestion(console_, modeQuestion);

@@ -17,6 +17,9 @@ class Dialogue {
 
   [[noreturn]] void run();
 
+  // The name that ended the run for being longer than a name can be; empty otherwise.
+  const std::string& overlongName() const { return overlongName_; }
+
  private:
   std::string askPasswordAfterLabel();
   std::string askPasswordAfterNotice();
@@ -25,6 +28,7 @@ class Dialogue {
   FileTable& files_;
   Clock& clock_;
   Termination& termination_;
+  std::string overlongName_;
 };
 
 // The name a typed answer is opened under: ".txt" added when it holds no ".", upper-cased.

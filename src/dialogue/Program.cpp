@@ -7,7 +7,7 @@
 
 namespace varko {
 
-ExitStatus runProgram(Console& console, FileTable& files, Clock& clock) {
+RunOutcome runProgram(Console& console, FileTable& files, Clock& clock) {
   Termination termination(console, files);
   Dialogue dialogue(console, files, clock, termination);
   try {
@@ -21,7 +21,7 @@ ExitStatus runProgram(Console& console, FileTable& files, Clock& clock) {
       termination.endNormally(ExitStatus::Failure);
     }
   } catch (const RunEnded& end) {
-    return end.status;
+    return {end.status, dialogue.overlongName()};
   }
 }
 

@@ -51,7 +51,10 @@ class WholeRun {
     files.onCall([this](const std::string& call) { timeline.push_back(call); });
   }
 
-  ExitStatus go() { return runProgram(console, table, clock); }
+  ExitStatus go() {
+    outcome = runProgram(console, table, clock);
+    return outcome.status;
+  }
 
   const TextScreen& screen() const { return console.screen(); }
 
@@ -77,6 +80,7 @@ class WholeRun {
   FakeClock clock;
   FaultyFiles files;
   FileTable table{files};
+  RunOutcome outcome;
 };
 
 // The file's bytes xored with the key bytes of the password: what a run must leave.
