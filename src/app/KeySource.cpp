@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -25,9 +26,13 @@ std::string tooLong() {
          " characters that the password prompt takes";
 }
 
-// The first line of the file (or standard input); every refusal is a wrong command line.
+ObtainedKey keyFromTerminal(host::CharacterSet set, int times);
+
+// The first line of the file (or standard input); every refusal is a wrong command line. A
+// standard input that is the terminal is asked once, unseen.
 ObtainedKey keyFromFile(const std::string& path, host::CharacterSet set) {
   const bool standardInput = path == "-";
+  if (standardInput && ::isatty(STDIN_FILENO)) return keyFromTerminal(set, 1);
   const std::string name = standardInput ? "standard input" : path;
   const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -58,9 +63,9 @@ ObtainedKey keyFromFile(const std::string& path, host::CharacterSet set) {
   return {key.key, 0};
 }
 
-// Asked twice on the terminal; what the person typed wrong is a failure, not a wrong command
-// line.
-ObtainedKey keyFromTerminal(host::CharacterSet set) {
+// Asked on the terminal, twice unless `times` is 1; what the person typed wrong is a failure,
+// not a wrong command line.
+ObtainedKey keyFromTerminal(host::CharacterSet set, int times) {
   std::optional<host::HiddenPrompt> prompt;
   try {
     prompt.emplace();
@@ -70,8 +75,9 @@ ObtainedKey keyFromTerminal(host::CharacterSet set) {
   }
   SecretLine first;
   SecretLine second;
-  for (const auto& [text, line] :
-       {std::pair<const char*, SecretLine*>{"Password: ", &first}, {"Password again: ", &second}}) {
+  const std::pair<const char*, SecretLine*> asks[] = {{"Password: ", &first},
+                                                      {"Password again: ", &second}};
+  for (const auto& [text, line] : std::span(asks).first(static_cast<std::size_t>(times))) {
     const host::LineOutcome outcome = prompt->ask(text, *line);
     if (outcome.kind == Kind::NoLine) {
       tell("no password given; nothing was changed");
@@ -86,7 +92,7 @@ ObtainedKey keyFromTerminal(host::CharacterSet set) {
       return none(static_cast<int>(ExitStatus::Failure));
     }
   }
-  if (first.text() != second.text()) {
+  if (times > 1 && first.text() != second.text()) {
     tell("the two passwords differ; nothing was changed");
     return none(static_cast<int>(ExitStatus::Failure));
   }
@@ -103,7 +109,7 @@ ObtainedKey keyFromTerminal(host::CharacterSet set) {
 ObtainedKey obtainKey(const TransformOptions& options, host::CharacterSet set) {
   if (options.keyNumber) return {static_cast<KeyNumber>(*options.keyNumber), 0};
   if (options.passwordFile) return keyFromFile(*options.passwordFile, set);
-  return keyFromTerminal(set);
+  return keyFromTerminal(set, 2);
 }
 
 }  // namespace varko

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <optional>
@@ -49,7 +50,7 @@ class TransformRun {
       : options_(options), key_(key), showProgress_(!options.quiet && ::isatty(STDERR_FILENO)) {}
 
   FileResult inPlace(const std::string& path) {
-    if (!isRegularFile(path)) return FileResult::Failed;
+    if (!isNewRegularFile(path)) return FileResult::Failed;
     HostPathOpening opening =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadWrite, false);
     if (!opening.file) return refused(path, *opening.refusal);
@@ -63,7 +64,7 @@ class TransformRun {
   }
 
   FileResult intoOutput(const std::string& path, const std::string& output) {
-    if (!isRegularFile(path)) return FileResult::Failed;
+    if (!isNewRegularFile(path)) return FileResult::Failed;
     if (options_.force && ::unlink(output.c_str()) != 0 && errno != ENOENT) {
       tell(output + ": " + plainWordsOfErrno(errno));
       return FileResult::Failed;
@@ -94,7 +95,8 @@ class TransformRun {
   }
 
  private:
-  bool isRegularFile(const std::string& path) {
+  // A file named twice (or through a link) would be transformed back again: it is done once.
+  bool isNewRegularFile(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
       tell(path + ": " + plainWordsOfErrno(errno));
@@ -108,6 +110,14 @@ class TransformRun {
       tell(path + ": Not a regular file");
       return false;
     }
+    const auto earlier = std::find_if(seen_.begin(), seen_.end(), [&status](const SeenFile& s) {
+      return s.device == status.st_dev && s.inode == status.st_ino;
+    });
+    if (earlier != seen_.end()) {
+      tell(path + ": the same file as " + earlier->path + ", left as that made it");
+      return false;
+    }
+    seen_.push_back({status.st_dev, status.st_ino, path});
     return true;
   }
 
@@ -167,8 +177,15 @@ class TransformRun {
     }
   }
 
+  struct SeenFile {
+    dev_t device;
+    ino_t inode;
+    std::string path;
+  };
+
   const TransformOptions& options_;
   KeyNumber key_;
+  std::vector<SeenFile> seen_;
   bool showProgress_;
   std::function<bool()> stopRequested_ = [] { return false; };
   host::PosixFiles hostFiles_;

@@ -120,6 +120,7 @@ TEST(TransformCommand, AFailingFileIsToldAndTheOthersAreStillDone) {
       {"locked.txt", "Permission denied"},
       {"dir/missing", "No such file or directory"},
       {"", "No such file or directory"},
+      {"./FIRST", "the same file as FIRST, left as that made it"},
   };
   // Root ignores the file's mode, so the program then runs as an ordinary user.
   const bool root = ::geteuid() == 0;
@@ -311,6 +312,19 @@ TEST(TransformCommand, ThePasswordIsAskedTwiceOnTheTerminalUnseen) {
   EXPECT_EQ(errors(run),
             "Password: \nPassword again: \nvarko: NOTES.TXT: 3000 bytes transformed\n");
   EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+}
+
+// A password "from standard input" that is the terminal is typed there, once, unseen.
+TEST(TransformCommand, APasswordFromAStandardInputThatIsTheTerminalIsAskedOnce) {
+  PtyRun run(commandLine({"-p", "-", "NOTES.TXT"}));
+  run.writeFile("NOTES.TXT", contentOf('n'));
+  run.start();
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password: "); }));
+  run.type("secret\r");
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 0) << errors(run);
+  EXPECT_EQ(errors(run), "Password: \nvarko: NOTES.TXT: 3000 bytes transformed\n");
+  EXPECT_EQ(run.readFile("NOTES.TXT"), referenceTransform(contentOf('n'), "secret"));
 }
 
 TEST(TransformCommand, TwoDifferentAnswersAtThePromptChangeNothing) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "base/Wipe.h"
 #include "host/terminal/Cp437.h"
 
 namespace varko::host {
@@ -60,10 +61,7 @@ std::optional<std::uint8_t> latin9Byte(char32_t character) {
 }
 
 // UTF-8 as the standard defines it: no overlong forms, no surrogates, nothing past U+10FFFF.
-std::optional<std::u32string> utf8Characters(std::string_view bytes) {
-  // Never more characters than bytes: the text is not moved while it grows.
-  std::u32string characters;
-  characters.reserve(bytes.size());
+bool decodeUtf8(std::string_view bytes, std::u32string& characters) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     const auto lead = static_cast<std::uint8_t>(bytes[i]);
@@ -78,22 +76,20 @@ std::optional<std::u32string> utf8Characters(std::string_view bytes) {
     } else if (lead >= 0xF0 && lead <= 0xF4) {
       length = 4, c = lead & 0x07;
     } else {
-      return std::nullopt;
+      return false;
     }
-    if (i + length > bytes.size()) return std::nullopt;
+    if (i + length > bytes.size()) return false;
     for (std::size_t k = 1; k < length; ++k) {
       const auto next = static_cast<std::uint8_t>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
+      if ((next & 0xC0) != 0x80) return false;
       c = (c << 6) | (next & 0x3F);
     }
     constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < shortest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      return std::nullopt;
-    }
+    if (c < shortest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
     characters += c;
     i += length;
   }
-  return characters;
+  return true;
 }
 
 // Appends the character as `set` writes it; false, with nothing appended, when it lacks it.
@@ -139,9 +135,15 @@ std::string_view nameOf(CharacterSet set) {
 }
 
 std::optional<std::u32string> charactersOf(std::string_view bytes, CharacterSet set) {
-  if (set == CharacterSet::Utf8) return utf8Characters(bytes);
+  // Never more characters than bytes: the text is not moved while it grows, and what was
+  // decoded of a text that turns out not to be one is wiped, since it may be a password.
   std::u32string characters;
   characters.reserve(bytes.size());
+  if (set == CharacterSet::Utf8) {
+    if (decodeUtf8(bytes, characters)) return characters;
+    wipeBytes(characters.data(), characters.size() * sizeof(char32_t));
+    return std::nullopt;
+  }
   for (const char byte : bytes) {
     const auto code = static_cast<std::uint8_t>(byte);
     characters += set == CharacterSet::Latin9 ? latin9Character(code) : char32_t{code};
