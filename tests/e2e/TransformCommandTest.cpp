@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DialogueScreens.h"
@@ -164,6 +167,72 @@ TEST(TransformCommand, FromFinishesAFileDoneUpToThatPosition) {
     EXPECT_EQ(run.exitCode(), 0) << errors(run);
     EXPECT_TRUE(run.readFile("DATA") == whole);
   }
+}
+
+// What the process has handed to write calls so far, as the kernel counts it.
+std::int64_t bytesWritten(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string field;
+  std::int64_t value = 0;
+  while (io >> field >> value) {
+    if (field == "wchar:") return value;
+  }
+  return -1;
+}
+
+char stateOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+}
+
+// Stops the process (SIGSTOP) once its transform has written a first block; a quiet run with
+// the key given writes nothing else. Returns the bytes written by then.
+std::int64_t stopMidTransform(PtyRun& run) {
+  while (bytesWritten(run.pid()) <= 0 && !run.exited()) {
+    std::this_thread::sleep_for(100us);
+  }
+  run.sendSignal(SIGSTOP);
+  while (stateOf(run.pid()) != 'T' && !run.exited()) std::this_thread::sleep_for(1ms);
+  return bytesWritten(run.pid());
+}
+
+std::string largeContent() {
+  std::string content(std::size_t{128} << 20, '\0');
+  std::uint64_t state = 0x5EED;
+  for (char& byte : content) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    byte = static_cast<char>(state >> 56);
+  }
+  return content;
+}
+
+// A run killed part way has every byte up to a block boundary new and the rest old: --from
+// with that position finishes it into exactly the whole transform.
+TEST(TransformCommand, AKilledRunIsFinishedFromThePositionItReached) {
+  const std::string content = largeContent();
+  const std::string whole = referenceTransform(content, "secret");
+  PtyRun killed(commandLine({"-q", "-k", std::to_string(secretKey), "BIG"}));
+  killed.writeFile("BIG", content);
+  killed.start();
+  const std::int64_t reached = stopMidTransform(killed);
+  ASSERT_GT(reached, 0);
+  ASSERT_LT(reached, static_cast<std::int64_t>(content.size())) << "the transform was done";
+  killed.sendSignal(SIGKILL);
+  ASSERT_TRUE(killed.waitForExit());
+  const std::string partial = killed.readFile("BIG");
+  const auto split = static_cast<std::size_t>(reached);
+  ASSERT_TRUE(partial.compare(0, split, whole, 0, split) == 0);
+  ASSERT_TRUE(partial.compare(split, std::string::npos, content, split) == 0);
+
+  PtyRun finish(commandLine(
+      {"-q", "-k", std::to_string(secretKey), "--from", std::to_string(reached), "BIG"}));
+  finish.writeFile("BIG", partial);
+  finish.start();
+  ASSERT_TRUE(finish.waitForExit());
+  EXPECT_EQ(finish.exitCode(), 0) << errors(finish);
+  EXPECT_TRUE(finish.readFile("BIG") == whole);
 }
 
 TEST(TransformCommand, FromPastTheEndOfAFileIsAFailureOfThatFile) {
