@@ -6,6 +6,7 @@
 namespace varko {
 
 class BinaryFile;
+class StopRequests;
 
 // The sum of the password's character codes, accumulated in single precision (exact: at most
 // 255 * 255).
@@ -16,7 +17,9 @@ KeyNumber keyNumberOf(std::string_view password);
 // The transform reads and writes the file in blocks of this many bytes.
 inline constexpr std::size_t transformBlockSize = std::size_t{1} << 20;
 
-// Replaces every byte of the file by itself xor the next key byte, then closes the file.
-void transformFile(BinaryFile& file, KeyNumber key);
+// Replaces every byte of the file by itself xor the next key byte, then closes the file. A
+// request to stop is held until the file is whole; a second one stops the transform at a block
+// boundary (the file is closed there). Either way `stops` then ends the run.
+void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops);
 
 }  // namespace varko

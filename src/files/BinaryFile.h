@@ -5,6 +5,7 @@
 #include <optional>
 #include <source_location>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "errors/RunError.h"
@@ -23,12 +24,15 @@ struct BlockRead {
 };
 
 // The data file, open under its number in the table, read and written at byte positions
-// counted from 1. Nothing is buffered: every write has reached the file when it returns.
+// counted from 1. Nothing is buffered: every write has reached the file when it returns, and the
+// close of a disk file returns once its bytes are on the medium.
 class BinaryFile {
  public:
   static BinaryFile open(FileTable& table, std::string_view name,
                          std::source_location where = std::source_location::current());
 
+  // The name the host knows the file by, relative to the folder of drive C:.
+  const std::string& hostPath(std::source_location where = std::source_location::current());
   std::int64_t length(std::source_location where = std::source_location::current());
   std::uint8_t readByte(std::int64_t position,
                         std::source_location where = std::source_location::current());
@@ -57,7 +61,8 @@ class BinaryFile {
   int number_;
 };
 
-// Closes every file still open; a refused close raises its error after the entry has left.
+// Closes every file still open, as BinaryFile::close does; a refused close raises its error after
+// the entry has left.
 void closeAllFiles(FileTable& table, std::source_location where = std::source_location::current());
 
 }  // namespace varko

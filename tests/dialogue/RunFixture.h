@@ -16,6 +16,7 @@
 #include "support/FaultyFiles.h"
 #include "support/ScreenText.h"
 #include "support/ScriptedKeys.h"
+#include "support/ScriptedStops.h"
 #include "support/StringOutput.h"
 #include "support/VirtualDisplay.h"
 
@@ -51,7 +52,7 @@ class WholeRun {
     files.onCall([this](const std::string& call) { timeline.push_back(call); });
   }
 
-  ExitStatus go() { return runProgram(console, table, clock); }
+  ExitStatus go() { return runProgram(console, table, clock, stops); }
 
   const TextScreen& screen() const { return console.screen(); }
 
@@ -75,6 +76,7 @@ class WholeRun {
   StringOutput output;
   Console console;
   FakeClock clock;
+  ScriptedStops stops;
   FaultyFiles files;
   FileTable table{files};
 };
