@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "host/system/SignalRestore.h"
+#include "host/system/WriteAll.h"
 
 namespace varko {
 namespace {

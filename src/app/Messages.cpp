@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "host/system/SignalRestore.h"
+#include "host/system/WriteAll.h"
 
 namespace varko {
 namespace {
@@ -24,6 +24,8 @@ constexpr auto causeWords = std::to_array<CauseWords>({
     {FileCause::LockViolation, "Locked by another program"},
     {FileCause::NoDirectoryEntry, "No space left on device"},
     {FileCause::NoFreeHandle, "Too many open files"},
+    {FileCause::EntryExists, "File exists"},
+    {FileCause::MediumFull, "No space left on device"},
     {FileCause::WriteProtected, "Read-only file system"},
     {FileCause::UnknownUnit, "No such device"},
     {FileCause::OutOfPaper, "Out of paper"},

@@ -5,18 +5,19 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "app/FileProgress.h"
+#include "app/BatchStops.h"
 #include "app/KeySource.h"
 #include "app/Messages.h"
 #include "cipher/PasswordTransform.h"
 #include "files/BinaryFile.h"
 #include "files/FileCopy.h"
 #include "files/FileTable.h"
+#include "host/system/CoreDumps.h"
 #include "host/system/Locale.h"
 #include "host/system/PosixFiles.h"
 
@@ -27,40 +28,23 @@ namespace {
 constexpr int inputNumber = 1;
 constexpr int outputNumber = 2;
 
-enum class FileResult { Done, Failed, Stopped };
+enum class FileResult { Done, Failed };
 
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The command that finishes a file stopped at `reached`: the same key, from there on.
-std::string finishCommand(const TransformOptions& options, std::int64_t reached,
-                          const std::string& path) {
-  std::string command = "varko";
-  if (options.keyNumber) command += " -k " + std::to_string(*options.keyNumber);
-  if (options.passwordFile) command += " -p " + shellWord(*options.passwordFile);
-  command += " --from " + std::to_string(reached);
-  command += path.starts_with('-') ? " -- " : " ";
-  return command + shellWord(path);
-}
-
 class TransformRun {
  public:
-  TransformRun(const TransformOptions& options, KeyNumber key)
-      : options_(options), key_(key), showProgress_(!options.quiet && ::isatty(STDERR_FILENO)) {}
+  TransformRun(const TransformOptions& options, KeyNumber key, BatchStops& stops)
+      : options_(options), key_(key), stops_(stops) {}
 
   FileResult inPlace(const std::string& path) {
     if (!isNewRegularFile(path)) return FileResult::Failed;
     HostPathOpening opening =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadWrite, false);
     if (!opening.file) return refused(path, *opening.refusal);
-    const FileResult result = transform(*opening.file, path);
-    if (result == FileResult::Stopped) {
-      tell(path + ": stopped at byte " + std::to_string(reached_) + " of " +
-           std::to_string(length_) +
-           "; finish it with: " + finishCommand(options_, reached_, path));
-    }
-    return result;
+    return transform(*opening.file, path, path);
   }
 
   FileResult intoOutput(const std::string& path, const std::string& output) {
@@ -78,20 +62,14 @@ class TransformRun {
       closeAll();
       return refused(output, *result.refusal);
     }
-    const std::string name = path + " -> " + output;
+    const std::string name = shownName(options_, path);
     try {
       copyFile(*input.file, *result.file);
       input.file->close();
     } catch (const RunError& error) {
       return failed(name, error, &output);
     }
-    const FileResult outcome = transform(*result.file, name, &output);
-    if (outcome == FileResult::Stopped) {
-      tell(output + ": stopped at byte " + std::to_string(reached_) + " of " +
-           std::to_string(length_) + ", " + path +
-           " is as it was: run the same command again with -f");
-    }
-    return outcome;
+    return transform(*result.file, path, name, &output);
   }
 
  private:
@@ -137,33 +115,23 @@ class TransformRun {
     return FileResult::Failed;
   }
 
-  FileResult transform(BinaryFile& file, const std::string& name,
+  // `path` as the command line names it, `name` as the lines name it.
+  FileResult transform(BinaryFile& file, const std::string& path, const std::string& name,
                        const std::string* output = nullptr) {
     try {
-      length_ = file.length();
-      if (options_.from > length_) {
+      const std::int64_t length = file.length();
+      if (options_.from > length) {
         file.close();
         tell(name + ": --from " + std::to_string(options_.from) + " is past its end (" +
-             std::to_string(length_) + " bytes)");
+             std::to_string(length) + " bytes)");
         return FileResult::Failed;
       }
-      {
-        FileProgress progress(name, options_.from, length_, showProgress_);
-        reached_ = transformFile(file, key_, options_.from, [&](std::int64_t done) {
-          progress.update(done);
-          return !stopRequested_();
-        });
-      }
+      transformFile(file, key_, stops_, options_.from);
+      if (!options_.quiet) tell(doneLine(options_, path, length));
+      return FileResult::Done;
     } catch (const RunError& error) {
       return failed(name, error, output);
     }
-    if (reached_ < length_) return FileResult::Stopped;
-    if (!options_.quiet) {
-      const std::int64_t count = length_ - options_.from;
-      tell(name + ": " + std::to_string(count) + (count == 1 ? " byte" : " bytes") +
-           " transformed");
-    }
-    return FileResult::Done;
   }
 
   void closeAll() {
@@ -185,13 +153,10 @@ class TransformRun {
 
   const TransformOptions& options_;
   KeyNumber key_;
+  BatchStops& stops_;
   std::vector<SeenFile> seen_;
-  bool showProgress_;
-  std::function<bool()> stopRequested_ = [] { return false; };
   host::PosixFiles hostFiles_;
   FileTable table_{hostFiles_};
-  std::int64_t length_ = 0;
-  std::int64_t reached_ = 0;
 };
 
 // Checks of -o that need no key: they come before the password is asked.
@@ -216,20 +181,20 @@ std::optional<int> refuseOutput(const CommandLine& line) {
 int runTransformCommand(const CommandLine& line) {
   if (const auto status = refuseOutput(line)) return *status;
   const TransformOptions& options = line.transform;
+  // The memory is to hold the password: nothing of it in a core file.
+  host::forbidCoreDumps();
+  BatchStops stops(options, !options.quiet && ::isatty(STDERR_FILENO));
   const ObtainedKey key = obtainKey(options, host::localeCharacterSet());
   if (!key.key) return key.status;
 
-  TransformRun run(options, *key.key);
+  TransformRun run(options, *key.key, stops);
   bool anyFailed = false;
-  for (std::size_t i = 0; i < line.files.size(); ++i) {
-    const std::string& path = line.files[i];
+  const std::span<const std::string> files = line.files;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    stops.startFile(files[i], files.subspan(i + 1));
     const FileResult result =
-        options.output ? run.intoOutput(path, *options.output) : run.inPlace(path);
+        options.output ? run.intoOutput(files[i], *options.output) : run.inPlace(files[i]);
     anyFailed = anyFailed || result == FileResult::Failed;
-    if (result == FileResult::Stopped) {
-      for (std::size_t j = i + 1; j < line.files.size(); ++j) tell(line.files[j] + ": not started");
-      return static_cast<int>(ExitStatus::Failure);
-    }
   }
   return static_cast<int>(anyFailed ? ExitStatus::Failure : ExitStatus::Success);
 }

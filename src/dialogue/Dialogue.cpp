@@ -71,7 +71,7 @@ void Dialogue::run() {
   const KeyNumber key = keyNumberOf(password);
   wipeText(password);
 
-  transformFile(file, key);
+  transformFile(file, key, stops_);
 
   console_.clearScreen();
   console_.writeLine("  Coded by Keeper of Nightfall.");

@@ -7,13 +7,15 @@ namespace varko {
 class Clock;
 class Console;
 class FileTable;
+class StopRequests;
 class Termination;
 
 // The run from the title to the closing screen.
 class Dialogue {
  public:
-  Dialogue(Console& console, FileTable& files, Clock& clock, Termination& termination)
-      : console_(console), files_(files), clock_(clock), termination_(termination) {}
+  Dialogue(Console& console, FileTable& files, Clock& clock, StopRequests& stops,
+           Termination& termination)
+      : console_(console), files_(files), clock_(clock), stops_(stops), termination_(termination) {}
 
   [[noreturn]] void run();
 
@@ -27,6 +29,7 @@ class Dialogue {
   Console& console_;
   FileTable& files_;
   Clock& clock_;
+  StopRequests& stops_;
   Termination& termination_;
   std::string overlongName_;
 };

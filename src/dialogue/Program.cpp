@@ -7,9 +7,9 @@
 
 namespace varko {
 
-RunOutcome runProgram(Console& console, FileTable& files, Clock& clock) {
+RunOutcome runProgram(Console& console, FileTable& files, Clock& clock, StopRequests& stops) {
   Termination termination(console, files);
-  Dialogue dialogue(console, files, clock, termination);
+  Dialogue dialogue(console, files, clock, stops, termination);
   try {
     try {
       dialogue.run();

@@ -9,6 +9,7 @@ namespace varko {
 class Clock;
 class Console;
 class FileTable;
+class StopRequests;
 
 // How a run ended.
 struct RunOutcome {
@@ -19,7 +20,7 @@ struct RunOutcome {
   std::string overlongName;
 };
 
-// One whole run on the given console, files and clock.
-RunOutcome runProgram(Console& console, FileTable& files, Clock& clock);
+// One whole run on the given console, files, clock and the host's requests to stop.
+RunOutcome runProgram(Console& console, FileTable& files, Clock& clock, StopRequests& stops);
 
 }  // namespace varko

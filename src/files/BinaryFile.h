@@ -28,7 +28,8 @@ struct BlockRead {
 struct HostPathOpening;
 
 // The data file, open under its number in the table, read and written at byte positions
-// counted from 1. Nothing is buffered: every write has reached the file when it returns.
+// counted from 1. Nothing is buffered: every write has reached the file when it returns, and the
+// close of a disk file returns once its bytes are on the medium.
 class BinaryFile {
  public:
   static BinaryFile open(FileTable& table, std::string_view name,
@@ -38,6 +39,8 @@ class BinaryFile {
   static HostPathOpening openHostPath(FileTable& table, int number, const std::string& path,
                                       FileAccess access, bool create);
 
+  // The name the host knows the file by, relative to the folder of drive C:.
+  const std::string& hostPath(std::source_location where = std::source_location::current());
   std::int64_t length(std::source_location where = std::source_location::current());
   std::uint8_t readByte(std::int64_t position,
                         std::source_location where = std::source_location::current());
@@ -71,7 +74,8 @@ struct HostPathOpening {
   std::optional<FileCause> refusal;
 };
 
-// Closes every file still open; a refused close raises its error after the entry has left.
+// Closes every file still open, as BinaryFile::close does; a refused close raises its error after
+// the entry has left.
 void closeAllFiles(FileTable& table, std::source_location where = std::source_location::current());
 
 }  // namespace varko

@@ -16,6 +16,7 @@
 #include "support/FaultyFiles.h"
 #include "support/ScreenText.h"
 #include "support/ScriptedKeys.h"
+#include "support/ScriptedStops.h"
 #include "support/StringOutput.h"
 #include "support/VirtualDisplay.h"
 
@@ -52,7 +53,7 @@ class WholeRun {
   }
 
   ExitStatus go() {
-    outcome = runProgram(console, table, clock);
+    outcome = runProgram(console, table, clock, stops);
     return outcome.status;
   }
 
@@ -78,6 +79,7 @@ class WholeRun {
   StringOutput output;
   Console console;
   FakeClock clock;
+  ScriptedStops stops;
   FaultyFiles files;
   FileTable table{files};
   RunOutcome outcome;

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -208,31 +211,77 @@ std::string largeContent() {
   return content;
 }
 
-// A run killed part way has every byte up to a block boundary new and the rest old: --from
-// with that position finishes it into exactly the whole transform.
-TEST(TransformCommand, AKilledRunIsFinishedFromThePositionItReached) {
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// Two requests to stop during a transform: the file stops at a block boundary, the run ends by
+// the signal, and standard error names the command that finishes the file, and the file that
+// was not started; that command makes the file exactly the whole transform.
+TEST(TransformCommand, AStoppedRunNamesTheCommandThatFinishesIt) {
   const std::string content = largeContent();
   const std::string whole = referenceTransform(content, "secret");
-  PtyRun killed(commandLine({"-q", "-k", std::to_string(secretKey), "BIG"}));
-  killed.writeFile("BIG", content);
-  killed.start();
-  const std::int64_t reached = stopMidTransform(killed);
+  PtyRun stopped(commandLine({"-q", "-k", std::to_string(secretKey), "BIG", "NEXT"}));
+  stopped.writeFile("BIG", content);
+  stopped.writeFile("NEXT", "not yet");
+  stopped.start();
+  const std::int64_t reached = stopMidTransform(stopped);
   ASSERT_GT(reached, 0);
   ASSERT_LT(reached, static_cast<std::int64_t>(content.size())) << "the transform was done";
-  killed.sendSignal(SIGKILL);
-  ASSERT_TRUE(killed.waitForExit());
-  const std::string partial = killed.readFile("BIG");
-  const auto split = static_cast<std::size_t>(reached);
-  ASSERT_TRUE(partial.compare(0, split, whole, 0, split) == 0);
-  ASSERT_TRUE(partial.compare(split, std::string::npos, content, split) == 0);
+  // Both wait while the process is stopped, and come as it goes on.
+  stopped.sendSignal(SIGTERM);
+  stopped.sendSignal(SIGINT);
+  stopped.sendSignal(SIGCONT);
+  ASSERT_TRUE(stopped.waitForExit());
+  const std::optional<int> signal = stopped.terminatingSignal();
+  EXPECT_TRUE(signal == SIGTERM || signal == SIGINT) << signal.value_or(0);
 
-  PtyRun finish(commandLine(
-      {"-q", "-k", std::to_string(secretKey), "--from", std::to_string(reached), "BIG"}));
+  const std::regex told(
+      "varko: BIG: stopped at byte ([0-9]+) of ([0-9]+); finish it with: varko (.*)\n"
+      "varko: NEXT: not started\n");
+  std::smatch match;
+  const std::string said = errors(stopped);
+  ASSERT_TRUE(std::regex_match(said, match, told)) << said;
+  const auto done = static_cast<std::size_t>(std::stoll(match[1]));
+  EXPECT_EQ(match[2], std::to_string(content.size()));
+  EXPECT_GE(done, static_cast<std::size_t>(reached));
+  EXPECT_LT(done, content.size());
+  const std::string partial = stopped.readFile("BIG");
+  ASSERT_TRUE(partial.compare(0, done, whole, 0, done) == 0);
+  ASSERT_TRUE(partial.compare(done, std::string::npos, content, done) == 0);
+  EXPECT_EQ(stopped.readFile("NEXT"), "not yet");
+
+  const std::vector<std::string> command = wordsOf(match[3]);
+  EXPECT_EQ(command, (std::vector<std::string>{"-k", std::to_string(secretKey), "--from",
+                                               std::to_string(done), "BIG"}));
+  PtyRun finish(commandLine(command));
   finish.writeFile("BIG", partial);
   finish.start();
   ASSERT_TRUE(finish.waitForExit());
   EXPECT_EQ(finish.exitCode(), 0) << errors(finish);
   EXPECT_TRUE(finish.readFile("BIG") == whole);
+}
+
+// One request is held until the file is whole; the run then ends before the next file.
+TEST(TransformCommand, ARequestToStopIsHeldUntilTheFileIsWhole) {
+  const std::string content = largeContent();
+  PtyRun stopped(commandLine({"-k", std::to_string(secretKey), "BIG", "NEXT"}));
+  stopped.writeFile("BIG", content);
+  stopped.writeFile("NEXT", "not yet");
+  stopped.start();
+  const std::int64_t reached = stopMidTransform(stopped);
+  ASSERT_LT(reached, static_cast<std::int64_t>(content.size())) << "the transform was done";
+  stopped.sendSignal(SIGTERM);
+  stopped.sendSignal(SIGCONT);
+  ASSERT_TRUE(stopped.waitForExit());
+  EXPECT_EQ(stopped.terminatingSignal(), SIGTERM);
+  EXPECT_EQ(errors(stopped), "varko: BIG: " + std::to_string(content.size()) +
+                                 " bytes transformed\nvarko: NEXT: not started\n");
+  EXPECT_TRUE(stopped.readFile("BIG") == referenceTransform(content, "secret"));
+  EXPECT_EQ(stopped.readFile("NEXT"), "not yet");
 }
 
 TEST(TransformCommand, FromPastTheEndOfAFileIsAFailureOfThatFile) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/PseudoTerminal.h"
+#include "host/system/SignalStops.h"
 #include "host/system/TerminalDisplay.h"
 
 namespace varko::host {
@@ -56,6 +57,7 @@ TEST(TerminalDisplayTest, FramesAreWrittenWholeAndOnlyWhatChanged) {
 
 TEST(TerminalDisplayTest, AResizedTerminalGetsTheWholeScreenAgainCutToItsSize) {
   const PseudoTerminal pty;
+  const SignalStops signals;
   Terminal terminal(pty.slave());
   TerminalDisplay display(terminal);
   Screen screen(display.size());
@@ -93,6 +95,7 @@ TEST(TerminalDisplayTest, AStoppingSignalLeavesThePromptBelowTheScreen) {
   const termios before = pty.settings();
   const pid_t child = fork();
   if (child == 0) {
+    const SignalStops signals;
     Terminal terminal(pty.slave());
     TerminalDisplay display(terminal);
     const Screen screen(display.size());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/PseudoTerminal.h"
+#include "host/system/SignalStops.h"
 #include "host/system/TerminalKeyboard.h"
 
 namespace varko::host {
@@ -39,6 +40,7 @@ class TerminalKeyboardTest : public ::testing::Test {
   }
 
   test::PseudoTerminal pty_;
+  const SignalStops signals_;
   Terminal terminal_{pty_.slave()};
   TerminalKeyboard keyboard_{terminal_};
 };

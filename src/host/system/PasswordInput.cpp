@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "host/system/SignalRestore.h"
+#include "host/system/WriteAll.h"
 
 namespace varko::host {
 namespace {
@@ -58,17 +59,18 @@ LineOutcome HiddenPrompt::ask(std::string_view prompt, SecretLine& line) {
   // The terminal still edits the line and still sends Ctrl-C as a signal; it only stops
   // showing what is typed.
   hidden.c_lflag &= ~(ECHO | ECHOE | ECHOK | ECHONL);
-  armSignalRestore(fd_, saved);
+  // Given back by the signals too: a stop (Ctrl-Z) shows the shell an echoing terminal, and the
+  // way on hides the typing again.
+  holdTerminal(fd_, saved, hidden, {});
   if (setSettings(fd_, hidden) != 0) {
     const int cause = errno;
-    disarmSignalRestore();
+    releaseTerminal();
     return {LineOutcome::Kind::Failed, cause};
   }
   writeAll(fd_, prompt.data(), prompt.size());
   const LineOutcome outcome = readFirstLine(fd_, line);
-  tcflush(fd_, TCIFLUSH);
-  setSettings(fd_, saved);
-  disarmSignalRestore();
+  // The settings back, and whatever was typed beyond the line thrown away.
+  releaseTerminal();
   writeAll(fd_, "\n", 1);
   return outcome;
 }

@@ -27,8 +27,9 @@ class HiddenPrompt {
   HiddenPrompt& operator=(const HiddenPrompt&) = delete;
 
   // Writes `prompt` to the terminal, reads one line with echo off and ends the line there.
-  // The terminal has its settings back when this returns, and also when a stopping signal ends
-  // the process meanwhile; whatever was typed beyond the line is discarded.
+  // The terminal has its settings back when this returns, and also when a signal ends the
+  // process meanwhile; whatever was typed beyond the line is discarded. The signals must be
+  // armed (armSignals).
   LineOutcome ask(std::string_view prompt, SecretLine& line);
 
  private:

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "host/system/CoreDumps.h"
 #include "host/system/FdOutputStream.h"
 #include "host/system/SteadyClock.h"
 #include "host/system/StreamKeyInput.h"
@@ -25,6 +26,7 @@ int openTerminal(Redirection redirection) {
 Session::Session()
     : redirection_{.inputIsConsole = ::isatty(STDIN_FILENO) == 1,
                    .outputIsConsole = ::isatty(STDOUT_FILENO) == 1} {
+  forbidCoreDumps();
   if (redirection_.inputIsConsole || redirection_.outputIsConsole) {
     terminalFd_ = openTerminal(redirection_);
     if (terminalFd_ >= 0) terminal_.emplace(terminalFd_);

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cmath>
 
+#include "host/system/Interrupted.h"
+
 namespace varko::host {
 namespace {
 
@@ -29,16 +31,18 @@ double SteadyClock::now() {
   return static_cast<double>(instant.tv_sec) + static_cast<double>(instant.tv_nsec) * 1e-9;
 }
 
+// A clock that cannot be slept on gives no wait at all, which is better than a busy one.
 void SteadyClock::waitUntil(double moment) {
   const timespec until = instantOf(moment);
-  while (now() < moment) {
-    const int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
-    if (result == EINTR) {
-      if (terminal_ != nullptr) terminal_->handlePendingResize();
-    } else if (result != 0) {
-      return;  // the clock cannot be slept on: no wait is better than a busy one
-    }
-  }
+  retryingInterrupts(
+      [&] {
+        // The sleep reports its failure as its result, not in errno.
+        errno = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+        return errno == 0 ? 0 : -1;
+      },
+      [this] {
+        if (terminal_ != nullptr) terminal_->handlePendingResize();
+      });
 }
 
 }  // namespace varko::host

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "host/system/Interrupted.h"
 #include "host/system/SignalRestore.h"
+#include "host/system/WriteAll.h"
 
 namespace varko::host {
 namespace {
@@ -32,10 +34,7 @@ termios rawModeOf(termios settings) {
 }
 
 int setSettings(int fd, const termios& settings) {
-  int result;
-  while ((result = tcsetattr(fd, TCSANOW, &settings)) != 0 && errno == EINTR) {
-  }
-  return result;
+  return retryingInterrupts([&] { return tcsetattr(fd, TCSANOW, &settings); });
 }
 
 }  // namespace
@@ -44,12 +43,13 @@ Terminal::Terminal(int fd) : fd_(fd) {
   if (tcgetattr(fd_, &saved_) != 0)
     throw std::system_error(errno, std::generic_category(), "tcgetattr");
   if (saved_.c_cc[VERASE] != _POSIX_VDISABLE) erase_ = saved_.c_cc[VERASE];
-  armSignalRestore(fd_, saved_);
-  setRestoreSequence({});
   const termios raw = rawModeOf(saved_);
+  // Held before it is changed, so that a signal arriving meanwhile finds it to give back.
+  holdTerminal(fd_, saved_, raw, altSendsEscape);
+  setRestoreSequence({});
   if (setSettings(fd_, raw) != 0) {
     const int cause = errno;
-    disarmSignalRestore();
+    releaseTerminal();
     throw std::system_error(cause, std::generic_category(), "tcsetattr");
   }
   write(std::string(altSendsEscape));
@@ -76,19 +76,13 @@ void Terminal::write(const std::string& bytes) const {
 }
 
 void Terminal::setRestoreSequence(const std::string& sequence) {
-  std::string full = sequence;
-  full += altSendsEscapeOff;
-  setSignalRestoreSequence(full);
-  restoreSequence_ = std::move(full);
+  setTerminalRestoreSequence(sequence + std::string(altSendsEscapeOff));
 }
 
 void Terminal::restore() {
   if (restored_) return;
   restored_ = true;
-  write(restoreSequence_);
-  setSettings(fd_, saved_);
-  // Only now: a signal arriving before this still finds the terminal to give back.
-  disarmSignalRestore();
+  releaseTerminal();
 }
 
 void Terminal::handlePendingResize() {

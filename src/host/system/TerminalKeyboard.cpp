@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "base/Wipe.h"
+#include "host/system/Interrupted.h"
+
 namespace varko::host {
 namespace {
 
@@ -47,41 +50,29 @@ void TerminalKeyboard::discardTypeahead() {
 // rather than spinning on it.
 bool TerminalKeyboard::waitForInput(int timeoutMilliseconds) {
   pollfd input{.fd = terminal_.fd(), .events = POLLIN, .revents = 0};
-  for (;;) {
-    const int ready = poll(&input, 1, timeoutMilliseconds);
-    if (ready > 0) return true;
-    if (ready == 0) return false;
-    if (errno != EINTR) {
-      endOfInput();
-      return false;
-    }
-    terminal_.handlePendingResize();
-  }
+  const int ready = retryingInterrupts([&] { return poll(&input, 1, timeoutMilliseconds); },
+                                       [this] { terminal_.handlePendingResize(); });
+  if (ready < 0) endOfInput();
+  return ready > 0;
 }
 
 bool TerminalKeyboard::readableNow() {
   pollfd input{.fd = terminal_.fd(), .events = POLLIN, .revents = 0};
-  const int ready = poll(&input, 1, 0);
-  if (ready < 0 && errno == EINTR) terminal_.handlePendingResize();
-  return ready > 0;
+  return retryingInterrupts([&] { return poll(&input, 1, 0); },
+                            [this] { terminal_.handlePendingResize(); }) > 0;
 }
 
 void TerminalKeyboard::readAvailable() {
   std::array<std::uint8_t, 256> bytes;
-  for (;;) {
-    const ssize_t got = read(terminal_.fd(), bytes.data(), bytes.size());
-    if (got > 0) {
-      for (ssize_t i = 0; i < got; ++i) decoder_.feed(bytes[static_cast<std::size_t>(i)]);
-      return;
-    }
-    if (got < 0 && errno == EINTR) {
-      terminal_.handlePendingResize();
-    } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      return;
-    } else {
-      endOfInput();  // 0: end of file; EIO: the terminal hung up
-      return;
-    }
+  const ssize_t got =
+      retryingInterrupts([&] { return read(terminal_.fd(), bytes.data(), bytes.size()); },
+                         [this] { terminal_.handlePendingResize(); });
+  if (got > 0) {
+    for (ssize_t i = 0; i < got; ++i) decoder_.feed(bytes[static_cast<std::size_t>(i)]);
+    // The bytes may be part of a password: the decoder holds what it needs of them.
+    wipeBytes(bytes.data(), static_cast<std::size_t>(got));
+  } else if (!(got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) {
+    endOfInput();  // 0: end of file; EIO: the terminal hung up
   }
 }
 

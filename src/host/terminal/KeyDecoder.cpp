@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "base/TextOperations.h"
 #include "host/terminal/Cp437.h"
@@ -213,24 +214,37 @@ void KeyDecoder::timePassed() {
     case State::Sequence:
       abandonSequence();
       break;
+    case State::Utf8:
+      codePoint_ = 0;
+      state_ = State::Ground;
+      break;
     case State::Ground:
     case State::LinuxFunction:
-    case State::Utf8:
       state_ = State::Ground;
       break;
   }
 }
 
 std::optional<KeyPress> KeyDecoder::next() {
-  if (keys_.empty()) return std::nullopt;
-  const KeyPress key = keys_.front();
-  keys_.pop_front();
+  if (keyCount_ == 0) return std::nullopt;
+  const KeyPress key = std::exchange(keys_[firstKey_], KeyPress{});
+  firstKey_ = (firstKey_ + 1) % keyRoom;
+  --keyCount_;
   return key;
 }
 
 void KeyDecoder::discard() {
-  keys_.clear();
+  keys_.fill(KeyPress{});
+  firstKey_ = 0;
+  keyCount_ = 0;
+  codePoint_ = 0;
   state_ = State::Ground;
+}
+
+void KeyDecoder::emit(KeyPress key) {
+  if (keyCount_ == keyRoom) return;
+  keys_[(firstKey_ + keyCount_) % keyRoom] = key;
+  ++keyCount_;
 }
 
 void KeyDecoder::ground(std::uint8_t byte) {
@@ -293,6 +307,7 @@ void KeyDecoder::linuxFunction(std::uint8_t byte) {
 void KeyDecoder::utf8(std::uint8_t byte) {
   if (byte < nextLowest_ || byte > nextHighest_) {
     state_ = State::Ground;  // the broken character is dropped; the byte starts afresh
+    codePoint_ = 0;
     feed(byte);
     return;
   }
@@ -301,8 +316,9 @@ void KeyDecoder::utf8(std::uint8_t byte) {
   nextHighest_ = 0xBF;
   if (--continuationsLeft_ > 0) return;
   state_ = State::Ground;
+  const char32_t character = std::exchange(codePoint_, 0);
   if (altCharacter_) return;  // Alt with a character beyond ASCII has no PC code
-  if (const auto code = cp437Of(codePoint_)) emit({*code, 0});
+  if (const auto code = cp437Of(character)) emit({*code, 0});
 }
 
 void KeyDecoder::startSequence(bool ss3) {
