@@ -284,6 +284,35 @@ TEST(TransformCommand, ARequestToStopIsHeldUntilTheFileIsWhole) {
   EXPECT_EQ(stopped.readFile("NEXT"), "not yet");
 }
 
+// A file that takes longer than a second shows how far it has got, on the one line that its
+// closing line then takes; -q shows neither. (The run is held up by a stop, not by a timing.)
+TEST(TransformCommand, ProgressShowsOnceAFileTakesLongerThanASecond) {
+  const std::string content = largeContent();
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "-q" : "");
+    RunOptions options = commandLine({"-k", std::to_string(secretKey), "BIG"});
+    if (quiet) options.arguments.insert(options.arguments.begin(), "-q");
+    PtyRun run(options);
+    run.writeFile("BIG", content);
+    run.start();
+    stopMidTransform(run);
+    std::this_thread::sleep_for(1200ms);
+    run.sendSignal(SIGCONT);
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(run.exitCode(), 0);
+    if (quiet) {
+      EXPECT_EQ(run.received(), "");
+      continue;
+    }
+    EXPECT_TRUE(
+        std::regex_search(run.received(), std::regex("BIG: [0-9]+% \\([0-9]+ of 128 MiB\\)")))
+        << run.received();
+    const std::string done = "varko: BIG: " + std::to_string(content.size()) + " bytes transformed";
+    EXPECT_TRUE(run.received().ends_with("\x1b[K" + done + "\r\n")) << run.received();
+    EXPECT_FALSE(run.screen().contains("%"));
+  }
+}
+
 TEST(TransformCommand, FromPastTheEndOfAFileIsAFailureOfThatFile) {
   PtyRun run(commandLine({"-k", "1", "--from", "11", "SHORT", "LONG"}));
   run.writeFile("SHORT", "ten bytes!");
