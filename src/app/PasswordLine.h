@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "cipher/PasswordTransform.h"
-#include "host/terminal/CharacterSet.h"
+#include "host/terminal/Cp437Text.h"
 
 namespace varko {
 

@@ -8,32 +8,55 @@
 namespace varko::host {
 namespace {
 
-TEST(CharacterSet, TheLocalesCodesetNames) {
-  const std::vector<std::pair<std::string, CharacterSet>> cases = {
-      {"UTF-8", CharacterSet::Utf8},          {"utf8", CharacterSet::Utf8},
-      {"ISO-8859-1", CharacterSet::Latin1},   {"ISO8859-1", CharacterSet::Latin1},
-      {"iso_8859_15", CharacterSet::Latin9},  {"ISO-8859-15", CharacterSet::Latin9},
-      {"ANSI_X3.4-1968", CharacterSet::Utf8},  // the C locale
-      {"KOI8-R", CharacterSet::Utf8},         {"", CharacterSet::Utf8},
+TEST(CharacterSet, TheLocalesNameChoosesTheSet) {
+  struct Case {
+    const char* name;
+    CharacterSet set;
   };
-  for (const auto& [name, set] : cases) EXPECT_EQ(characterSetNamed(name), set) << name;
+  const std::vector<Case> cases = {
+      {"UTF-8", CharacterSet::Utf8},
+      {"utf8", CharacterSet::Utf8},
+      {"ISO-8859-1", CharacterSet::Latin1},
+      {"ISO-8859-15", CharacterSet::Latin9},
+      {"iso_8859_15", CharacterSet::Latin9},
+      {"ANSI_X3.4-1968", CharacterSet::Utf8},  // C, POSIX
+      {"ASCII", CharacterSet::Utf8},
+      {"KOI8-R", CharacterSet::Utf8},
+      {"", CharacterSet::Utf8},
+  };
+  for (const Case& c : cases) EXPECT_EQ(characterSetNamed(c.name), c.set) << c.name;
 }
 
-TEST(CharacterSet, LatinSetsDifferInTheirEightPlaces) {
-  EXPECT_EQ(charactersOf("\xA4\xBD\xE9", CharacterSet::Latin1), U"\u00A4\u00BD\u00E9");
-  EXPECT_EQ(charactersOf("\xA4\xBD\xE9", CharacterSet::Latin9), U"\u20AC\u0153\u00E9");
-  EXPECT_EQ(charactersOf("\xE2\x82\xAC\xC3\xA9", CharacterSet::Utf8), U"\u20AC\u00E9");
-}
-
-// Control codes stay visible on the one line; a glyph that the set lacks is a question mark
-// in a preview, and no text at all where it must be typed as shown.
-TEST(CharacterSet, CodePageTextAsEachSetShowsIt) {
-  const std::string text = "A\r\n\x7F\x01\x82\xDB";  // é, a full block
-  EXPECT_EQ(visibleText(text, CharacterSet::Utf8), "A\u240D\u240A\u2421\u2401\u00E9\u2588");
-  EXPECT_EQ(visibleText(text, CharacterSet::Latin1), "A^M^J^?^A\xE9?");
-  EXPECT_EQ(textIn("caf\x82", CharacterSet::Latin9), "caf\xE9");
-  EXPECT_EQ(textIn("\xFE", CharacterSet::Utf8), "\u25A0");
-  EXPECT_EQ(textIn("\xFE", CharacterSet::Latin1), std::nullopt);
+TEST(CharacterSet, CharactersBothWays) {
+  struct Case {
+    char32_t character;
+    std::string utf8, latin1, latin9;
+  };
+  const std::vector<Case> cases = {
+      {U'a', "a", "a", "a"},
+      {U'\u00DF', "\xC3\x9F", "\xDF", "\xDF"},
+      {U'\u00A4', "\xC2\xA4", "\xA4", "?"},  // currency sign
+      {U'\u20AC', "\xE2\x82\xAC", "?", "\xA4"},
+      {U'\u0153', "\xC5\x93", "?", "\xBD"},
+      {U'\u2591', "\xE2\x96\x91", "?", "?"},
+  };
+  for (const Case& c : cases) {
+    std::string utf8, latin1, latin9;
+    appendEncoded(utf8, CharacterSet::Utf8, c.character);
+    appendEncoded(latin1, CharacterSet::Latin1, c.character);
+    appendEncoded(latin9, CharacterSet::Latin9, c.character);
+    EXPECT_EQ(utf8, c.utf8) << int(c.character);
+    EXPECT_EQ(latin1, c.latin1) << int(c.character);
+    EXPECT_EQ(latin9, c.latin9) << int(c.character);
+  }
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    const auto b = static_cast<std::uint8_t>(byte);
+    std::string latin1, latin9;
+    appendEncoded(latin1, CharacterSet::Latin1, characterOfByte(CharacterSet::Latin1, b));
+    appendEncoded(latin9, CharacterSet::Latin9, characterOfByte(CharacterSet::Latin9, b));
+    EXPECT_EQ(latin1, std::string(1, static_cast<char>(b))) << byte;
+    EXPECT_EQ(latin9, std::string(1, static_cast<char>(b))) << byte;
+  }
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
 #include "host/system/Locale.h"
 
 #include <langinfo.h>
-
-#include <clocale>
-#include <string>
+#include <locale.h>
 
 namespace varko::host {
 
 CharacterSet localeCharacterSet() {
-  const std::string previous = std::setlocale(LC_CTYPE, nullptr);
-  if (std::setlocale(LC_CTYPE, "") == nullptr) return CharacterSet::Utf8;
-  const CharacterSet set = characterSetNamed(nl_langinfo(CODESET));
-  std::setlocale(LC_CTYPE, previous.c_str());
+  // A locale of its own, so that the process's stays as it is; one that is not installed
+  // names no set.
+  const locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t{});
+  if (locale == locale_t{}) return characterSetNamed({});
+  const CharacterSet set = characterSetNamed(nl_langinfo_l(CODESET, locale));
+  freelocale(locale);
   return set;
 }
 

@@ -1,30 +1,24 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace varko::host {
 
-// The character sets that a terminal or a text of this host may be written in.
+// What the terminal's bytes mean: UTF-8, or one of the one-byte sets of Western Europe.
 enum class CharacterSet { Utf8, Latin1, Latin9 };
 
-// The set a locale's codeset name stands for ("UTF-8", "ISO-8859-1", "ISO-8859-15"). Any other
-// name, the C or POSIX locale's plain ASCII included, is taken as UTF-8: the terminals of such
-// systems nearly always speak it.
-CharacterSet characterSetNamed(std::string_view codeset);
-// The set's usual name: "UTF-8", "ISO-8859-1", "ISO-8859-15".
-std::string_view nameOf(CharacterSet set);
+// The set a locale's character set name (nl_langinfo(CODESET)) names. Plain ASCII, the C and
+// POSIX locale's set, is taken as UTF-8, which the terminals of such systems nearly always speak;
+// so is every set not known here.
+CharacterSet characterSetNamed(std::string_view name);
 
-// The characters of a text in `set`; nothing when its bytes are not a text of that set.
-std::optional<std::u32string> charactersOf(std::string_view bytes, CharacterSet set);
+// Appends the bytes that show `character` on a terminal of `set`; a character the set lacks is
+// shown as a question mark.
+void appendEncoded(std::string& out, CharacterSet set, char32_t character);
 
-// Code page 437 text as it shows in `set`, on one line: each code as its glyph, the control
-// codes (0 to 31 and 127) as the Unicode pictures of control characters (in UTF-8) or in caret
-// notation (^M). A glyph that `set` lacks shows as "?".
-std::string visibleText(std::string_view cp437, CharacterSet set);
-// Code page 437 text written in `set`, glyph for glyph; nothing when `set` lacks one of them.
-std::optional<std::string> textIn(std::string_view cp437, CharacterSet set);
+// The character that a byte of 128 or more stands for in a one-byte set.
+char32_t characterOfByte(CharacterSet set, std::uint8_t byte);
 
 }  // namespace varko::host
