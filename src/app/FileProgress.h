@@ -32,8 +32,4 @@ class FileProgress {
   Clock::time_point lastShown_{};
 };
 
-// The line that says how far a file has got: "NOTES.TXT: 37% (388 of 1024 MiB)".
-std::string progressLine(const std::string& name, std::int64_t from, std::int64_t done,
-                         std::int64_t length);
-
 }  // namespace varko

@@ -26,43 +26,6 @@ std::string tooLong() {
          " characters that the password prompt takes";
 }
 
-ObtainedKey keyFromTerminal(host::CharacterSet set, int times);
-
-// The first line of the file (or standard input); every refusal is a wrong command line. A
-// standard input that is the terminal is asked once, unseen.
-ObtainedKey keyFromFile(const std::string& path, host::CharacterSet set) {
-  const bool standardInput = path == "-";
-  if (standardInput && ::isatty(STDIN_FILENO)) return keyFromTerminal(set, 1);
-  const std::string name = standardInput ? "standard input" : path;
-  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    tell(name + ": " + plainWordsOfErrno(errno));
-    return none(refusedPasswordStatus);
-  }
-  SecretLine line;
-  const host::LineOutcome outcome = host::readFirstLine(fd, line);
-  if (!standardInput) ::close(fd);
-  switch (outcome.kind) {
-    case Kind::Line:
-      break;
-    case Kind::NoLine:
-      tell(name + ": no password line: it is empty");
-      return none(refusedPasswordStatus);
-    case Kind::TooLong:
-      tell(name + ": password line refused: " + tooLong());
-      return none(refusedPasswordStatus);
-    case Kind::Failed:
-      tell(name + ": " + plainWordsOfErrno(outcome.error));
-      return none(refusedPasswordStatus);
-  }
-  const LineKey key = keyNumberOfLine(line.text(), set);
-  if (!key.key) {
-    tell(name + ": password line refused: " + key.refusal);
-    return none(refusedPasswordStatus);
-  }
-  return {key.key, 0};
-}
-
 // Asked on the terminal, twice unless `times` is 1; what the person typed wrong is a failure,
 // not a wrong command line.
 ObtainedKey keyFromTerminal(host::CharacterSet set, int times) {
@@ -100,6 +63,41 @@ ObtainedKey keyFromTerminal(host::CharacterSet set, int times) {
   if (!key.key) {
     tell("password refused: " + key.refusal + "; nothing was changed");
     return none(static_cast<int>(ExitStatus::Failure));
+  }
+  return {key.key, 0};
+}
+
+// The first line of the file (or standard input); every refusal is a wrong command line. A
+// standard input that is the terminal is asked once, unseen.
+ObtainedKey keyFromFile(const std::string& path, host::CharacterSet set) {
+  const bool standardInput = path == "-";
+  if (standardInput && ::isatty(STDIN_FILENO)) return keyFromTerminal(set, 1);
+  const std::string name = standardInput ? "standard input" : path;
+  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    tell(name + ": " + plainWordsOfErrno(errno));
+    return none(refusedPasswordStatus);
+  }
+  SecretLine line;
+  const host::LineOutcome outcome = host::readFirstLine(fd, line);
+  if (!standardInput) ::close(fd);
+  switch (outcome.kind) {
+    case Kind::Line:
+      break;
+    case Kind::NoLine:
+      tell(name + ": no password line: it is empty");
+      return none(refusedPasswordStatus);
+    case Kind::TooLong:
+      tell(name + ": password line refused: " + tooLong());
+      return none(refusedPasswordStatus);
+    case Kind::Failed:
+      tell(name + ": " + plainWordsOfErrno(outcome.error));
+      return none(refusedPasswordStatus);
+  }
+  const LineKey key = keyNumberOfLine(line.text(), set);
+  if (!key.key) {
+    tell(name + ": password line refused: " + key.refusal);
+    return none(refusedPasswordStatus);
   }
   return {key.key, 0};
 }
