@@ -13,7 +13,11 @@ BENCH_DISK_DD_CONV ?= notrunc
 # `make fuzz` runs every fuzz target this many seconds (all at once).
 FUZZ_SECONDS ?= 300
 
-.PHONY: all run test bench fuzz install configure clean
+# `make install` puts the program and its manual page under this prefix; DESTDIR=/some/root
+# stages them there instead, as packaging does.
+PREFIX ?= /usr/local
+
+.PHONY: all run test bench fuzz install package configure clean
 
 all: configure
 	cmake --build $(BUILD) --target varko
@@ -47,7 +51,11 @@ fuzz:
 	bash scripts/run-fuzz --seconds $(FUZZ_SECONDS)
 
 install: all
-	cmake --install $(BUILD)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# A Debian package of the same two files, in $(BUILD).
+package: all
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

@@ -1,5 +1,6 @@
 // Throughput of transformFile on a file in the page cache, against a plain pass that reads and
-// writes the same blocks in place; the process's peak memory; and the key bytes on their own.
+// writes the same blocks in place and syncs them to the disk at its end, as the transform does;
+// the process's peak memory; and the key bytes on their own.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -23,6 +24,7 @@
 #include "files/BinaryFile.h"
 #include "files/FileTable.h"
 #include "host/system/PosixFiles.h"
+#include "seams/StopRequests.h"
 
 namespace {
 
@@ -121,15 +123,27 @@ double plainPass(const BenchFile& file) {
     readAt(file.fd(), block.data(), blockSize, offset);
     writeAt(file.fd(), block.data(), blockSize, offset);
   }
+  // As the transform's close does: the data is on the disk when the pass ends.
+  if (fdatasync(file.fd()) != 0) fail("fdatasync");
   return secondsSince(start);
 }
+
+// The benchmark keeps its own signal handling (it removes its file); nothing asks to stop.
+class NoStops final : public varko::StopRequests {
+ public:
+  void hold(std::string_view, std::int64_t) override {}
+  bool stopHere(std::int64_t) override { return false; }
+  void release() override {}
+  void abandon() override {}
+};
 
 double transformPass(const BenchFile& file) {
   varko::host::PosixFiles host(file.directory());
   varko::FileTable table(host);
   const auto start = Clock::now();
   varko::BinaryFile data = varko::BinaryFile::open(table, fileName);
-  varko::transformFile(data, varko::keyNumberOf("benchmark"));
+  NoStops stops;
+  varko::transformFile(data, varko::keyNumberOf("benchmark"), stops);
   return secondsSince(start);
 }
 

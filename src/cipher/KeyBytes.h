@@ -29,7 +29,7 @@ class KeyBytes {
   KeyBytes(const KeyBytes&) = delete;
   KeyBytes& operator=(const KeyBytes&) = delete;
 
-  // Xors key bytes index .. index + size - 1 into `bytes`; `index` is a multiple of 64.
+  // Xors key bytes index .. index + size - 1 into `bytes`.
   void xorInto(std::int64_t index, std::span<std::uint8_t> bytes) const;
 
  private:

@@ -8,6 +8,7 @@
 #include "cipher/KeyBytes.h"
 #include "cipher/Keystream.h"
 #include "files/BinaryFile.h"
+#include "seams/StopRequests.h"
 
 namespace varko {
 
@@ -31,26 +32,36 @@ KeyNumber keyNumberOf(std::string_view password) {
   return sum;
 }
 
-void transformFile(BinaryFile& file, KeyNumber key) {
+void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from) {
   Keystream generator;
   generator.draw(negated(key));
   const std::int64_t length = file.length();
 
   KeyBytes keyBytes(generator, length);
   const AlignedBuffer block(static_cast<std::size_t>(std::min<std::int64_t>(length, blockSize)));
-  // Each block is written back before the next is read, and a failing read still writes the
-  // bytes before the failing position: an error leaves every earlier byte new and every later
-  // byte old, as a byte-wise transform would.
-  for (std::int64_t offset = 0; offset < length; offset += blockSize) {
-    const auto size = static_cast<std::size_t>(std::min<std::int64_t>(length - offset, blockSize));
-    const auto bytes = block.bytes().first(size);
-    const BlockRead read = file.readBlock(offset + 1, bytes);
-    const auto done = bytes.first(read.count);
-    keyBytes.xorInto(offset, done);
-    if (!done.empty()) file.writeBlock(offset + 1, done);
-    if (read.failure) throw *read.failure;
+  stops.hold(file.hostPath(), length);
+  try {
+    // Each block is written back before the next is read, and a failing read still writes the
+    // bytes before the failing position: an error leaves every earlier byte new and every later
+    // byte old, as a byte-wise transform would. Between two blocks the file is exactly
+    // transformed up to a position, so that is where a request to stop is looked at.
+    for (std::int64_t offset = from; !stops.stopHere(offset) && offset < length;) {
+      const auto size =
+          static_cast<std::size_t>(std::min<std::int64_t>(length - offset, blockSize));
+      const auto bytes = block.bytes().first(size);
+      const BlockRead read = file.readBlock(offset + 1, bytes);
+      const auto done = bytes.first(read.count);
+      keyBytes.xorInto(offset, done);
+      if (!done.empty()) file.writeBlock(offset + 1, done);
+      if (read.failure) throw *read.failure;
+      offset += static_cast<std::int64_t>(size);
+    }
+    file.close();
+  } catch (...) {
+    stops.abandon();
+    throw;
   }
-  file.close();
+  stops.release();
 }
 
 }  // namespace varko

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace varko {
 
 class BinaryFile;
+class StopRequests;
 
 // The sum of the password's character codes, accumulated in single precision (exact: at most
 // 255 * 255).
@@ -17,7 +19,10 @@ KeyNumber keyNumberOf(std::string_view password);
 // block and the key bytes stay in a core's own cache between the read, the xor and the write.
 inline constexpr std::size_t transformBlockSize = std::size_t{256} << 10;
 
-// Replaces every byte of the file by itself xor the next key byte, then closes the file.
-void transformFile(BinaryFile& file, KeyNumber key);
+// Replaces every byte of the file from position `from` (counted from 0) on by itself xor the key
+// byte of that position, then closes the file; the bytes before `from` stay as they are. A
+// request to stop is held until the file is whole; a second one stops the transform at a block
+// boundary (the file is closed there). Either way `stops` then ends the run.
+void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from = 0);
 
 }  // namespace varko

@@ -51,7 +51,10 @@ void Dialogue::run() {
   console_.writeText("  Filename : ");
   console_.setColours(lightBlue, black);
   const std::string name = completeFileName(console_.readLine(""));
-  if (name.size() > longestName) termination_.endNormally(ExitStatus::Failure);
+  if (name.size() > longestName) {
+    overlongName_ = name;
+    termination_.endNormally(ExitStatus::Failure);
+  }
   BinaryFile file = BinaryFile::open(files_, name);
 
   showQuestion(console_, modeQuestion);
@@ -70,7 +73,7 @@ void Dialogue::run() {
 
   // What Enter left (the cursor hidden on the next line) is shown before the long work starts.
   console_.present();
-  transformFile(file, key);
+  transformFile(file, key, stops_);
 
   console_.clearScreen();
   console_.writeLine("  Coded by Keeper of Nightfall.");

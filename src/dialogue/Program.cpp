@@ -7,9 +7,9 @@
 
 namespace varko {
 
-ExitStatus runProgram(Console& console, FileTable& files, Clock& clock) {
+RunOutcome runProgram(Console& console, FileTable& files, Clock& clock, StopRequests& stops) {
   Termination termination(console, files);
-  Dialogue dialogue(console, files, clock, termination);
+  Dialogue dialogue(console, files, clock, stops, termination);
   try {
     try {
       dialogue.run();
@@ -21,7 +21,7 @@ ExitStatus runProgram(Console& console, FileTable& files, Clock& clock) {
       termination.endNormally(ExitStatus::Failure);
     }
   } catch (const RunEnded& end) {
-    return end.status;
+    return {end.status, dialogue.overlongName()};
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "errors/ExitStatus.h"
 
 namespace varko {
@@ -7,8 +9,18 @@ namespace varko {
 class Clock;
 class Console;
 class FileTable;
+class StopRequests;
 
-// One whole run on the given console, files and clock; returns how it ended.
-ExitStatus runProgram(Console& console, FileTable& files, Clock& clock);
+// How a run ended.
+struct RunOutcome {
+  ExitStatus status = ExitStatus::Failure;
+  // The completed name that was refused for its length, in code page 437: the run ended
+  // without a word on its screens, so the program says why once the terminal is given back.
+  // Empty for every other end.
+  std::string overlongName;
+};
+
+// One whole run on the given console, files, clock and the host's requests to stop.
+RunOutcome runProgram(Console& console, FileTable& files, Clock& clock, StopRequests& stops);
 
 }  // namespace varko

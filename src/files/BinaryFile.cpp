@@ -33,10 +33,15 @@ std::optional<std::int64_t> offsetOf(std::int64_t position, std::size_t size) {
   return offset;
 }
 
+// A disk file's bytes are on the medium before it is closed: a run that ends well has its data
+// on the disk, not only in the host's cache. A refused sync is raised like a refused write, once
+// the file is closed all the same.
 void closeLeaving(HostFiles& host, const OpenFile& file, std::source_location where) {
-  if (const auto refused = host.close(file.handle)) {
-    raise(transferError(*refused, file.characterDevice), where);
-  }
+  const std::optional<FileCause> unsynced =
+      file.characterDevice ? std::nullopt : host.sync(file.handle);
+  const std::optional<FileCause> refused = host.close(file.handle);
+  if (unsynced) raise(syncError(*unsynced), where);
+  if (refused) raise(transferError(*refused, file.characterDevice), where);
 }
 
 }  // namespace
@@ -55,7 +60,8 @@ BinaryFile BinaryFile::open(FileTable& table, std::string_view name, std::source
   HostFiles& host = table.host();
   const OpenedPath opened = openPreparedPath(host, prepared.path, where);
   try {
-    table.enter({dataFileNumber, opened.access, opened.handle, false, 0, prepared.path});
+    table.enter(
+        {dataFileNumber, opened.access, opened.handle, false, 0, prepared.path, opened.hostPath});
   } catch (const std::bad_alloc&) {
     host.close(opened.handle);
     raise(ErrorNumber::OutOfMemory, where);
@@ -71,10 +77,33 @@ BinaryFile BinaryFile::open(FileTable& table, std::string_view name, std::source
   return BinaryFile(table, dataFileNumber);
 }
 
+HostPathOpening BinaryFile::openHostPath(FileTable& table, int number, const std::string& path,
+                                         FileAccess access, bool create) {
+  HostFiles& host = table.host();
+  if (create) {
+    const HostResult<HostHandle> created = host.create(path);
+    if (!created.ok()) return {std::nullopt, created.failure};
+    if (const auto refused = host.close(created.value)) return {std::nullopt, refused};
+  }
+  const HostResult<HostHandle> opened = host.open(path, access);
+  if (!opened.ok()) return {std::nullopt, opened.failure};
+  try {
+    table.enter({number, access, opened.value, host.isCharacterDevice(opened.value), 0, path, path});
+  } catch (const std::bad_alloc&) {
+    host.close(opened.value);
+    throw;
+  }
+  return {BinaryFile(table, number), std::nullopt};
+}
+
 OpenFile& BinaryFile::entry(std::source_location where) {
   OpenFile* file = table_->find(number_);
   if (file == nullptr) raise(ErrorNumber::BadFileNameOrNumber, where);
   return *file;
+}
+
+const std::string& BinaryFile::hostPath(std::source_location where) {
+  return entry(where).hostPath;
 }
 
 std::int64_t BinaryFile::length(std::source_location where) {

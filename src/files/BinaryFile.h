@@ -5,9 +5,11 @@
 #include <optional>
 #include <source_location>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "errors/RunError.h"
+#include "seams/HostFiles.h"
 
 namespace varko {
 
@@ -22,13 +24,23 @@ struct BlockRead {
   std::optional<RunError> failure;
 };
 
+// A file opened by its host path, or why the host refused it.
+struct HostPathOpening;
+
 // The data file, open under its number in the table, read and written at byte positions
-// counted from 1. Nothing is buffered: every write has reached the file when it returns.
+// counted from 1. Nothing is buffered: every write has reached the file when it returns, and the
+// close of a disk file returns once its bytes are on the medium.
 class BinaryFile {
  public:
   static BinaryFile open(FileTable& table, std::string_view name,
                          std::source_location where = std::source_location::current());
+  // Opens `path` as the host names it (none of the rules of typed names, no fallback to less
+  // access) under `number`. With `create`, a missing file is created empty first.
+  static HostPathOpening openHostPath(FileTable& table, int number, const std::string& path,
+                                      FileAccess access, bool create);
 
+  // The name the host knows the file by, relative to the folder of drive C:.
+  const std::string& hostPath(std::source_location where = std::source_location::current());
   std::int64_t length(std::source_location where = std::source_location::current());
   std::uint8_t readByte(std::int64_t position,
                         std::source_location where = std::source_location::current());
@@ -57,7 +69,13 @@ class BinaryFile {
   int number_;
 };
 
-// Closes every file still open; a refused close raises its error after the entry has left.
+struct HostPathOpening {
+  std::optional<BinaryFile> file;
+  std::optional<FileCause> refusal;
+};
+
+// Closes every file still open, as BinaryFile::close does; a refused close raises its error after
+// the entry has left.
 void closeAllFiles(FileTable& table, std::source_location where = std::source_location::current());
 
 }  // namespace varko

@@ -40,6 +40,10 @@ ErrorNumber transferError(FileCause cause, bool characterDevice) {
   return characterDevice ? ErrorNumber::DeviceIoError : ErrorNumber::PathFileAccessError;
 }
 
+ErrorNumber syncError(FileCause cause) {
+  return cause == FileCause::MediumFull ? ErrorNumber::DiskFull : transferError(cause, false);
+}
+
 void raise(ErrorNumber error, std::source_location where) {
   throw RunError(error, where);
 }

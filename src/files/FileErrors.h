@@ -16,6 +16,9 @@ std::optional<ErrorNumber> hardwareError(FileCause cause);
 // The error of a refused read, write or close.
 ErrorNumber transferError(FileCause cause, bool characterDevice);
 
+// The error of a refused sync of a disk file: that of a refused write, or of a full medium.
+ErrorNumber syncError(FileCause cause);
+
 // Ends the file operation called at `where` with the error.
 [[noreturn]] void raise(ErrorNumber error, std::source_location where);
 

@@ -29,9 +29,12 @@ ErrorNumber creationError(FileCause cause) {
   }
 }
 
-// Creates the missing file empty; the new file is closed again at once.
+// Creates the missing file empty; the new file is closed again at once. Whatever appeared under
+// the name meanwhile (a file another program made, a symbolic link) is left for the open again to
+// judge: a creation never goes through a link, nor replaces anything.
 void createEmpty(HostFiles& host, const std::string& path, std::source_location where) {
   const HostResult<HostHandle> created = host.create(path);
+  if (created.failure == FileCause::EntryExists) return;
   if (!created.ok()) raise(creationError(*created.failure), where);
   if (const auto refused = host.close(created.value)) raise(transferError(*refused, false), where);
 }
@@ -50,7 +53,7 @@ OpenedPath openPreparedPath(HostFiles& host, std::string_view preparedPath,
   for (;;) {
     const FileAccess access = accessesInTurn[attempt];
     const HostResult<HostHandle> opened = host.open(path.value, access);
-    if (opened.ok()) return {opened.value, access};
+    if (opened.ok()) return {opened.value, access, path.value};
     const FileCause cause = *opened.failure;
     if (isAccessRefusal(cause)) {
       if (++attempt < accessesInTurn.size()) continue;

@@ -1,16 +1,18 @@
 #pragma once
 
 #include <source_location>
+#include <string>
 #include <string_view>
 
 #include "seams/HostFiles.h"
 
 namespace varko {
 
-// A path open on the host, with the access that was granted.
+// A path open on the host, with the access that was granted and the host path it led to.
 struct OpenedPath {
   HostHandle handle;
   FileAccess access;
+  std::string hostPath;
 };
 
 // Opens a prepared path for reading and writing. A file that does not exist is created empty

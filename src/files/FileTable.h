@@ -20,6 +20,8 @@ struct OpenFile {
   std::int64_t deviceByteCount = 0;
   // The prepared path under which the file was opened.
   std::string path;
+  // Where the prepared path led on the host: the name that the host's own tools know it by.
+  std::string hostPath;
 };
 
 inline constexpr int lowestFileNumber = 1;

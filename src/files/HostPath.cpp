@@ -9,6 +9,13 @@ bool isSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
+// An empty extension is no extension: "README." and "README" are one name on drive C:, and the
+// host knows it without the dot.
+std::string_view withoutEmptyExtension(std::string_view component) {
+  if (component.ends_with('.')) component.remove_suffix(1);
+  return component;
+}
+
 }  // namespace
 
 HostResult<std::string> hostPathOf(HostFiles& host, std::string_view preparedPath) {
@@ -20,7 +27,7 @@ HostResult<std::string> hostPathOf(HostFiles& host, std::string_view preparedPat
     rest.remove_prefix(component.size() + (end == rest.end() ? 0 : 1));
     // An empty component (a doubled or closing separator) names nothing to look up.
     if (component.empty()) continue;
-    HostResult<std::string> name = host.hostNameIn(path, component);
+    HostResult<std::string> name = host.hostNameIn(path, withoutEmptyExtension(component));
     if (!name.ok()) return {{}, name.failure};
     if (!path.empty()) path += '/';
     path += name.value;

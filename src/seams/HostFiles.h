@@ -18,6 +18,11 @@ enum class FileCause {
   LockViolation,
   NoDirectoryEntry,
   NoFreeHandle,
+  // (creating) an entry of that name is there already, a symbolic link perhaps, even one that
+  // leads nowhere
+  EntryExists,
+  // (syncing) the medium had no room for bytes that writes had already taken
+  MediumFull,
   WriteProtected,
   UnknownUnit,
   OutOfPaper,
@@ -53,10 +58,17 @@ class HostFiles {
  public:
   virtual ~HostFiles() = default;
 
-  // Opens an existing file; a directory is refused for lack of access.
+  // Opens an existing file, a final symbolic link followed, and locks it for this open alone
+  // without waiting: a file that another open holds locked is refused as a sharing violation. A
+  // directory is refused for lack of access.
   virtual HostResult<HostHandle> open(const std::string& path, FileAccess access) = 0;
-  // Creates a file of length 0 (an existing one is left as it is) and opens it for writing.
+  // Creates a missing file of length 0 and opens it for writing. Whatever is there under the name
+  // already is neither followed nor replaced: FileCause::EntryExists.
   virtual HostResult<HostHandle> create(const std::string& path) = 0;
+  // Hands the bytes written so far to the medium and waits until they are there. A device that
+  // keeps nothing has nothing to sync.
+  virtual std::optional<FileCause> sync(HostHandle handle) = 0;
+  // Gives back what the open changed (a terminal's settings) and releases the handle.
   virtual std::optional<FileCause> close(HostHandle handle) = 0;
 
   // Positioned transfers from `offset` (0 is the first byte), which leave no file pointer
@@ -69,13 +81,15 @@ class HostFiles {
 
   virtual HostResult<std::int64_t> length(HostHandle handle) = 0;
   virtual bool isCharacterDevice(HostHandle handle) = 0;
-  // Transfers without any translation of characters.
+  // Transfers without any translation of characters, until the close.
   virtual std::optional<FileCause> setRaw(HostHandle handle) = 0;
 
   // The name under which `component` is found in the host directory `directory`: the entry
   // spelt exactly so, else the one entry spelt so without regard to the case of a to z, else
   // (no entry, or no such directory) the component itself in the host's encoding. Several
-  // entries that differ only in case, none of them exact, are a refusal (FileCause::Other).
+  // entries that differ only in case, none of them exact, are a refusal (FileCause::Other). In a
+  // directory that cannot be listed only the exact spelling can be found; when there is no
+  // entry of that spelling, that is a refusal (FileCause::Other) too: nothing is guessed.
   virtual HostResult<std::string> hostNameIn(const std::string& directory,
                                              std::string_view component) = 0;
 };

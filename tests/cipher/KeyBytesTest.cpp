@@ -50,6 +50,23 @@ TEST(KeyBytes, EqualTheGeneratorsBytesAcrossRunsAndPastThePeriod) {
   }
 }
 
+// A stretch may begin anywhere: each byte keeps the shift of its own place in the period.
+TEST(KeyBytes, StretchesThatBeginOffTheGroupsOfShifts) {
+  Keystream generator;
+  generator.reseed(0x12345);
+  const std::int64_t count = 4 * run;
+  const std::vector<std::uint8_t> expected = stepByStep(generator, count);
+  const KeyBytes keyBytes(generator, count);
+  for (const std::int64_t index :
+       {std::int64_t{1}, std::int64_t{63}, std::int64_t{65}, run - 1, run + 7, 2 * run + 129}) {
+    std::vector<std::uint8_t> stretch(run + 100, 0);
+    keyBytes.xorInto(index, stretch);
+    const std::vector<std::uint8_t> slice(expected.begin() + index,
+                                          expected.begin() + index + run + 100);
+    EXPECT_EQ(mismatches(stretch, slice), 0u) << index;
+  }
+}
+
 TEST(KeyBytes, FewerThanARunForAShortFile) {
   Keystream generator;
   generator.reseed(0x7F);

@@ -14,6 +14,7 @@
 #include "files/FileTable.h"
 #include "support/fakes/FaultyFiles.h"
 #include "support/fakes/ReferenceKeystream.h"
+#include "support/fakes/ScriptedStops.h"
 
 namespace varko {
 namespace {
@@ -45,12 +46,13 @@ class TransformFile : public ::testing::Test {
 
   void transform(const std::string& password) {
     BinaryFile file = BinaryFile::open(table, name);
-    transformFile(file, keyNumberOf(password));
+    transformFile(file, keyNumberOf(password), stops);
   }
   std::string contents() const { return host.contents(name); }
 
   test::FaultyFiles host;
   FileTable table{host};
+  test::ScriptedStops stops;
 };
 
 TEST_F(TransformFile, FileBecomesItselfXorTheKeyBytes) {
@@ -93,6 +95,51 @@ TEST_F(TransformFile, SecondTransformRestoresTheFile) {
   EXPECT_EQ(contents(), before);
 }
 
+// A transform started at a position takes that position's key byte and leaves the bytes
+// before it alone: a run stopped there and finished so is the whole transform.
+TEST_F(TransformFile, FromAPositionOnEqualsTheRestOfTheWholeTransform) {
+  const std::int64_t length = 2 * block + 4099;
+  const std::string before = sampleContent(static_cast<std::size_t>(length));
+  const std::string after = xored(before, referenceKeyBytes("pw", length));
+  // Inside the first group, off the 64-byte groups, across a run of 2^16, at a block, the end.
+  for (const std::int64_t from : std::vector<std::int64_t>{0, 1, 63, 65, 65536 - 3, 65536 + 70,
+                                                           block, block + 1, length - 1, length}) {
+    host.addFile(name, before);
+    BinaryFile file = BinaryFile::open(table, name);
+    transformFile(file, keyNumberOf("pw"), stops, from);
+    const auto split = static_cast<std::size_t>(from);
+    const std::string now = contents();
+    EXPECT_TRUE(now.substr(0, split) == before.substr(0, split)) << from;
+    EXPECT_TRUE(now.substr(split) == after.substr(split)) << from;
+    EXPECT_FALSE(table.isOpen(1));
+  }
+}
+
+// Stopped at a block boundary of a transform from a position, and finished from the position
+// it was stopped at, the file is the whole transform.
+TEST_F(TransformFile, AStopAfterAStartPositionIsAtTheBlocksCountedFromIt) {
+  const std::int64_t length = 3 * block + 10;
+  const std::string before = sampleContent(static_cast<std::size_t>(length));
+  const std::string after = xored(before, referenceKeyBytes("pw", length));
+  host.addFile(name, before);
+  const std::int64_t stopped = 5 + 2 * block;
+  stops.stopFrom(stopped);
+  BinaryFile file = BinaryFile::open(table, name);
+  transformFile(file, keyNumberOf("pw"), stops, 5);
+  EXPECT_EQ(stops.calls(),
+            (std::vector<std::string>{"hold DATA.BIN " + std::to_string(length), "stop? 5",
+                                      "stop? " + std::to_string(5 + block),
+                                      "stop? " + std::to_string(stopped), "release"}));
+  EXPECT_FALSE(table.isOpen(1));
+
+  test::ScriptedStops finishing;
+  BinaryFile rest = BinaryFile::open(table, name);
+  transformFile(rest, keyNumberOf("pw"), finishing, stopped);
+  const std::string now = contents();
+  EXPECT_TRUE(now.substr(0, 5) == before.substr(0, 5));
+  EXPECT_TRUE(now.substr(5) == after.substr(5));
+}
+
 // Past the generator's period the key bytes come round again, every position exactly once.
 TEST_F(TransformFile, FileLongerThanThePeriodIsTransformedThroughout) {
   const std::int64_t length = period + 2 * block + 5;
@@ -105,6 +152,51 @@ TEST_F(TransformFile, FileLongerThanThePeriodIsTransformedThroughout) {
   EXPECT_TRUE(after == key);  // the whole file; a mismatch would print 16 MiB
   for (std::int64_t position : {period, period + 1, period + 2, period + block + 1, length}) {
     EXPECT_EQ(after[position - 1], key[(position - 1) % period]) << position;
+  }
+}
+
+// A request to stop is looked at between blocks, where the file is transformed exactly up to a
+// position; a transform told to stop there closes the file and then lets the request end the run.
+TEST_F(TransformFile, RequestToStopIsMetAtABlockBoundaryAfterTheFileIsClosed) {
+  struct Case {
+    std::int64_t stopFrom;  // the first boundary that asks to stop
+    std::int64_t done;      // where the transform stops
+    std::vector<std::string> stops;
+  };
+  const std::int64_t length = 2 * block + 100;
+  const std::string holding = "hold DATA.BIN " + std::to_string(length);
+  const std::string atBlock = "stop? " + std::to_string(block);
+  const std::string atTwoBlocks = "stop? " + std::to_string(2 * block);
+  const std::string atEnd = "stop? " + std::to_string(length);
+  const Case cases[] = {
+      {length + 1, length, {holding, "stop? 0", atBlock, atTwoBlocks, atEnd, "release"}},
+      {length, length, {holding, "stop? 0", atBlock, atTwoBlocks, atEnd, "release"}},
+      {block, block, {holding, "stop? 0", atBlock, "release"}},
+      {0, 0, {holding, "stop? 0", "release"}},
+  };
+  const std::string before = sampleContent(static_cast<std::size_t>(length));
+  const std::string after = xored(before, referenceKeyBytes("pw", length));
+  for (const Case& c : cases) {
+    test::FaultyFiles faulty;
+    FileTable files{faulty};
+    test::ScriptedStops stops;
+    std::vector<std::string> timeline;
+    faulty.onCall([&](const std::string& call) { timeline.push_back(call); });
+    stops.onCall([&](const std::string& call) { timeline.push_back(call); });
+    faulty.addFile(name, before);
+    stops.stopFrom(c.stopFrom);
+    BinaryFile file = BinaryFile::open(files, name);
+    transformFile(file, keyNumberOf("pw"), stops);
+
+    EXPECT_EQ(stops.calls(), c.stops) << c.stopFrom;
+    const auto split = static_cast<std::size_t>(c.done);
+    const std::string now = faulty.contents(name);
+    EXPECT_TRUE(now.substr(0, split) == after.substr(0, split)) << c.stopFrom;
+    EXPECT_TRUE(now.substr(split) == before.substr(split)) << c.stopFrom;
+    ASSERT_GE(timeline.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(timeline.end() - 3, timeline.end()),
+              (std::vector<std::string>{"sync DATA.BIN", "close DATA.BIN", "release"}))
+        << c.stopFrom;
   }
 }
 
@@ -146,12 +238,14 @@ TEST_F(TransformFile, FailureLeavesTheFileSplitAtTheFailingPosition) {
         break;
     }
     BinaryFile file = BinaryFile::open(files, name);
+    test::ScriptedStops stops;
     try {
-      transformFile(file, keyNumberOf("pw"));
+      transformFile(file, keyNumberOf("pw"), stops);
       ADD_FAILURE() << "no error at " << c.offset;
     } catch (const RunError& error) {
       EXPECT_EQ(error.errorNumber(), c.error) << c.offset;
     }
+    EXPECT_EQ(stops.calls().back(), "abandon") << c.offset;
     const std::string now = faulty.contents(name);
     const auto split = static_cast<std::size_t>(c.offset);
     EXPECT_TRUE(now.substr(0, split) == after.substr(0, split)) << c.offset;
@@ -171,6 +265,7 @@ class LargeZeroFile : public HostFiles {
 
   HostResult<HostHandle> open(const std::string&, FileAccess) override { return {3, {}}; }
   HostResult<HostHandle> create(const std::string&) override { return {-1, FileCause::Other}; }
+  std::optional<FileCause> sync(HostHandle) override { return std::nullopt; }
   std::optional<FileCause> close(HostHandle) override { return std::nullopt; }
   HostResult<std::size_t> read(HostHandle, std::int64_t offset,
                                std::span<std::uint8_t> into) override {
@@ -224,7 +319,8 @@ TEST(TransformLargeFile, EveryPositionPastTwoGibibytesIsWritten) {
   LargeZeroFile host(length, offsets);
   FileTable table{host};
   BinaryFile file = BinaryFile::open(table, "LARGE.BIN");
-  transformFile(file, keyNumberOf("big"));
+  test::ScriptedStops stops;
+  transformFile(file, keyNumberOf("big"), stops);
 
   EXPECT_EQ(host.writtenUpTo, length);
   const std::string key = referenceKeyBytes("big", period);
@@ -241,7 +337,8 @@ TEST(TransformBlocks, EveryTransferUsesAPageAlignedBuffer) {
   LargeZeroFile host(length, {});
   FileTable table{host};
   BinaryFile file = BinaryFile::open(table, "DATA.BIN");
-  transformFile(file, keyNumberOf("aligned"));
+  test::ScriptedStops stops;
+  transformFile(file, keyNumberOf("aligned"), stops);
 
   EXPECT_EQ(host.writtenUpTo, length);
   EXPECT_EQ(host.transfers, 8);  // a read and a write per block

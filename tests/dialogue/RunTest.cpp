@@ -96,21 +96,26 @@ TEST_P(FileNames, AnswerIsCompletedAndUpperCased) {
   EXPECT_TRUE(run.files.exists(GetParam().opened));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, FileNames,
-                         ::testing::Values(NameCase{"notes", "NOTES.TXT"},
-                                           NameCase{"Notes.Doc", "NOTES.DOC"},
-                                           NameCase{"abcdefg", "ABCDEFG.TXT"},
-                                           NameCase{"C:\\A.TXT", "A.TXT"},
-                                           NameCase{".\\abc", "ABC"},
-                                           NameCase{"cons", "CONS.TXT"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileNames,
+    ::testing::Values(NameCase{"notes", "NOTES.TXT"}, NameCase{"Notes.Doc", "NOTES.DOC"},
+                      NameCase{"abcdefg", "ABCDEFG.TXT"}, NameCase{"C:\\A.TXT", "A.TXT"},
+                      NameCase{".\\abc", "ABC"}, NameCase{"cons", "CONS.TXT"}));
 
+// The screens say nothing; the outcome keeps the name, for the line after the run.
 TEST(WholeRun, NameLongerThanElevenCharactersEndsSilently) {
-  for (const char* typed : {"abcdefgh", "abcdefgh.txt", "C:\\DATA\\A.TXT"}) {
+  struct Case {
+    const char* typed;
+    const char* completed;
+  };
+  for (const Case c : {Case{"abcdefgh", "ABCDEFGH.TXT"}, Case{"abcdefgh.txt", "ABCDEFGH.TXT"},
+                       Case{"C:\\DATA\\A.TXT", "C:\\DATA\\A.TXT"}}) {
     WholeRun run;
-    run.keys.type(typed).type("\r").pause().type("ep");
-    EXPECT_EQ(run.go(), ExitStatus::Failure) << typed;
-    EXPECT_TRUE(run.files.calls().empty()) << typed;
-    EXPECT_EQ(run.row(2), std::string("  Filename : ") + typed);
+    run.keys.type(c.typed).type("\r").pause().type("ep");
+    EXPECT_EQ(run.go(), ExitStatus::Failure) << c.typed;
+    EXPECT_EQ(run.outcome.overlongName, c.completed);
+    EXPECT_TRUE(run.files.calls().empty()) << c.typed;
+    EXPECT_EQ(run.row(2), std::string("  Filename : ") + c.typed);
     EXPECT_EQ(run.row(4), "");
     EXPECT_EQ(run.keys.remaining(), 2u);
   }

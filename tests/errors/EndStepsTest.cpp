@@ -70,7 +70,7 @@ TEST(ErrorEnd, ReportsThenClosesThenAwaitsAKey) {
   run.run.keys.type("xy").pause().type("z");
   EXPECT_EQ(run.end([](Termination& t) { t.endWithError(missingPath); }), ExitStatus::Failure);
 
-  EXPECT_EQ(run.run.timeline, (Timeline{"close NOTES.TXT", "discard", "key"}));
+  EXPECT_EQ(run.run.timeline, (Timeline{"sync NOTES.TXT", "close NOTES.TXT", "discard", "key"}));
   EXPECT_EQ(run.writtenAtClose, "\n" + pathNotFound);
   EXPECT_EQ(run.written(), "\n" + pathNotFound + "\n\n" + keyWait);
   EXPECT_EQ(run.run.keys.remaining(), 0u);
@@ -88,7 +88,8 @@ TEST(BreakEnd, DiscardsWritesBreakThenClosesThenAwaitsAKey) {
   run.run.keys.type("xy").pause().type("z");
   EXPECT_EQ(run.end([](Termination& t) { t.endWithBreak(); }), ExitStatus::Break);
 
-  EXPECT_EQ(run.run.timeline, (Timeline{"discard", "close NOTES.TXT", "discard", "key"}));
+  EXPECT_EQ(run.run.timeline,
+            (Timeline{"discard", "sync NOTES.TXT", "close NOTES.TXT", "discard", "key"}));
   EXPECT_EQ(run.writtenAtClose, "*Break*");
   EXPECT_EQ(run.written(), "*Break*\n" + keyWait);
   EXPECT_EQ(run.run.keys.remaining(), 0u);
@@ -101,7 +102,7 @@ TEST(NormalEnd, ClosesAndEndsWithoutAWordOrAKey) {
   EXPECT_EQ(run.end([](Termination& t) { t.endNormally(ExitStatus::Success); }),
             ExitStatus::Success);
 
-  EXPECT_EQ(run.run.timeline, Timeline{"close NOTES.TXT"});
+  EXPECT_EQ(run.run.timeline, (Timeline{"sync NOTES.TXT", "close NOTES.TXT"}));
   EXPECT_EQ(run.written(), "");
   EXPECT_EQ(run.run.keys.remaining(), 1u);
   EXPECT_EQ(run.run.display.finished(), (test::FinishCall{1, 1}));
@@ -177,10 +178,11 @@ TEST_P(KeyWaitCondition, ErrorEndWaitsOnlyWhenBothAreTheConsole) {
   }
   if (GetParam().keyWait) {
     EXPECT_THAT(run.written(), HasSubstr(keyWait));
-    EXPECT_THAT(run.run.timeline, ElementsAre("close NOTES.TXT", "discard", "key"));
+    EXPECT_THAT(run.run.timeline,
+                ElementsAre("sync NOTES.TXT", "close NOTES.TXT", "discard", "key"));
   } else {
     EXPECT_THAT(run.written(), Not(HasSubstr(keyWait)));
-    EXPECT_THAT(run.run.timeline, ElementsAre("close NOTES.TXT"));
+    EXPECT_THAT(run.run.timeline, ElementsAre("sync NOTES.TXT", "close NOTES.TXT"));
     EXPECT_EQ(run.run.keys.remaining(), 1u);
   }
 }
@@ -194,10 +196,11 @@ TEST_P(KeyWaitCondition, BreakEndWaitsOnlyWhenBothAreTheConsole) {
             "*Break*");
   if (GetParam().keyWait) {
     EXPECT_EQ(run.written(), "*Break*\n" + keyWait);
-    EXPECT_THAT(run.run.timeline, ElementsAre("discard", "close NOTES.TXT", "discard", "key"));
+    EXPECT_THAT(run.run.timeline,
+                ElementsAre("discard", "sync NOTES.TXT", "close NOTES.TXT", "discard", "key"));
   } else {
     EXPECT_EQ(run.written(), "*Break*");
-    EXPECT_THAT(run.run.timeline, ElementsAre("discard", "close NOTES.TXT"));
+    EXPECT_THAT(run.run.timeline, ElementsAre("discard", "sync NOTES.TXT", "close NOTES.TXT"));
     EXPECT_EQ(run.run.keys.remaining(), 1u);
   }
 }

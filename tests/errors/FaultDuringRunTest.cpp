@@ -37,7 +37,7 @@ const std::string& whollyTransformed() {
   return bytes;
 }
 
-enum class Operation { Read, Write, FullMedium, Length, Close };
+enum class Operation { Read, Write, FullMedium, Length, Sync, Close };
 
 struct Fault {
   Operation operation;
@@ -46,7 +46,7 @@ struct Fault {
 };
 
 void PrintTo(const Fault& f, std::ostream* out) {
-  constexpr const char* names[] = {"read", "write", "full medium", "length", "close"};
+  constexpr const char* names[] = {"read", "write", "full medium", "length", "sync", "close"};
   *out << names[static_cast<int>(f.operation)] << " cause " << static_cast<int>(f.cause)
        << " gives " << f.error;
 }
@@ -62,6 +62,7 @@ std::string leftBy(Operation operation) {
     }
     case Operation::Length:
       return original();
+    case Operation::Sync:
     case Operation::Close:
       return whollyTransformed();
   }
@@ -81,6 +82,9 @@ void inject(test::FaultyFiles& files, const Fault& fault) {
       break;
     case Operation::Length:
       files.refuseLength(fault.cause);
+      break;
+    case Operation::Sync:
+      files.refuseSync(fault.cause);
       break;
     case Operation::Close:
       files.refuseClose(fault.cause);
@@ -126,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultDuringTheTransform,
                                            Fault{Operation::FullMedium, FileCause::Other, 61},
                                            Fault{Operation::Length, FileCause::Other, 63},
                                            Fault{Operation::Length, FileCause::DriveNotReady, 71},
+                                           Fault{Operation::Sync, FileCause::HardwareFailure, 57},
+                                           Fault{Operation::Sync, FileCause::MediumFull, 61},
                                            Fault{Operation::Close, FileCause::Other, 75},
                                            Fault{Operation::Close, FileCause::LockViolation, 70},
                                            Fault{Operation::Close, FileCause::HardwareFailure,
@@ -141,9 +147,9 @@ TEST(BreakDuringTheRun, ClosesTheOpenFileBetweenBreakAndTheKeyWait) {
   EXPECT_EQ(run.row(2), "  Enter a password : *Break*");
   EXPECT_EQ(run.row(3), "Hit any key to return to system");
   const Timeline& timeline = run.timeline;
-  ASSERT_GE(timeline.size(), 5u);
-  EXPECT_EQ(Timeline(timeline.end() - 5, timeline.end()),
-            (Timeline{"key", "discard", "close NOTES.TXT", "discard", "key"}));
+  ASSERT_GE(timeline.size(), 6u);
+  EXPECT_EQ(Timeline(timeline.end() - 6, timeline.end()),
+            (Timeline{"key", "discard", "sync NOTES.TXT", "close NOTES.TXT", "discard", "key"}));
   EXPECT_EQ(run.keys.remaining(), 0u);
   EXPECT_EQ(run.files.contents("NOTES.TXT"), "abc");
 }

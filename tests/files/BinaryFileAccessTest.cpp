@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <source_location>
+#include <string>
+#include <vector>
 
 #include "files/BinaryFile.h"
 #include "files/FileTable.h"
@@ -96,6 +98,44 @@ TEST_F(AccessTest, RefusedLengthIsBadRecordNumberUnlessTheHardwareFailed) {
   host.refuseLength(FileCause::DriveNotReady);
   EXPECT_EQ(raisedError([&] { file.length(); }), 71);
 }
+
+TEST_F(AccessTest, DiskFileIsSyncedBeforeItIsClosedDeviceIsNot) {
+  BinaryFile file = openNotes();
+  host.addCharacterDevice("CON.TXT");
+  file.close();
+  BinaryFile::open(table, "CON.TXT");
+  closeAllFiles(table);
+  EXPECT_EQ(host.calls(),
+            (std::vector<std::string>{"open NOTES.TXT rw", "sync NOTES.TXT", "close NOTES.TXT",
+                                      "open CON.TXT rw", "close CON.TXT"}));
+}
+
+struct RefusedSync {
+  FileCause cause;
+  int error;
+};
+
+class RefusedSyncTest : public AccessTest, public ::testing::WithParamInterface<RefusedSync> {};
+
+// The bytes are not known to be on the medium: the close fails like a write that failed, with
+// the file closed all the same, so that nothing is left to close at the end of the run.
+TEST_P(RefusedSyncTest, IsRaisedByTheCloseOnceTheFileIsClosed) {
+  for (const bool allFiles : {false, true}) {
+    BinaryFile file = openNotes();
+    host.refuseSync(GetParam().cause);
+    EXPECT_EQ(raisedError([&] { allFiles ? closeAllFiles(table) : file.close(); }),
+              GetParam().error);
+    EXPECT_FALSE(table.isOpen(1));
+    EXPECT_EQ(host.openHandles(), 0);
+    EXPECT_EQ(raisedError([&] { closeAllFiles(table); }), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, RefusedSyncTest,
+                         ::testing::Values(RefusedSync{FileCause::HardwareFailure, 57},
+                                           RefusedSync{FileCause::MediumFull, 61},
+                                           RefusedSync{FileCause::WriteProtected, 70},
+                                           RefusedSync{FileCause::Other, 75}));
 
 TEST_F(AccessTest, RefusedCloseTakesTheFileOutOfTheTableFirst) {
   BinaryFile file = openNotes();

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,7 +13,9 @@
 #include "files/FileTable.h"
 #include "host/system/PosixFiles.h"
 #include "support/fixtures/RaisedError.h"
+#include "support/pty/PseudoTerminal.h"
 #include "support/pty/ScratchDirectory.h"
+#include "support/pty/TerminalSettings.h"
 
 namespace varko {
 namespace {
@@ -64,6 +69,59 @@ TEST_F(HostFileAccess, MissingFileIsCreatedUnderThePreparedName) {
   file.close();
   EXPECT_EQ(names(), std::set<std::string>{"NOTES.TXT"});
   EXPECT_EQ(contents("NOTES.TXT"), "");
+}
+
+TEST_F(HostFileAccess, EmptyExtensionIsNoExtension) {
+  write("readme", "abc");
+  BinaryFile file = BinaryFile::open(table, "README.");
+  EXPECT_EQ(file.readByte(1), 'a');
+  file.close();
+  BinaryFile::open(table, "A.").close();
+  EXPECT_EQ(names(), (std::set<std::string>{"A", "readme"}));
+}
+
+// Two runs never work on one file: the second open is refused as long as the first holds it.
+TEST_F(HostFileAccess, FileOpenElsewhereIsPermissionDenied) {
+  write("NOTES.TXT", "abc");
+  BinaryFile first = BinaryFile::open(table, "NOTES.TXT");
+  host::PosixFiles otherHost{root.string()};
+  FileTable other{otherHost};
+  EXPECT_EQ(raisedError([&] { BinaryFile::open(other, "NOTES.TXT"); }), 70);
+  first.close();
+  EXPECT_EQ(BinaryFile::open(other, "NOTES.TXT").readByte(1), 'a');
+}
+
+// A missing file is created in the folder itself, never where a symbolic link leads.
+TEST_F(HostFileAccess, DanglingLinkIsNotFollowedByTheCreation) {
+  fs::create_directory(root / "elsewhere");
+  fs::create_symlink("elsewhere/TARGET", root / "NOTES.TXT");
+  EXPECT_EQ(raisedError([&] { BinaryFile::open(table, "NOTES.TXT"); }), 53);
+  EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+  EXPECT_TRUE(fs::is_symlink(root / "NOTES.TXT"));
+  write("elsewhere/TARGET", "abc");
+  EXPECT_EQ(BinaryFile::open(table, "NOTES.TXT").readByte(1), 'a');
+}
+
+// However the file leaves the table, the terminal is given back the settings it had.
+TEST_F(HostFileAccess, TerminalOpenedAsTheFileGetsItsSettingsBackAtItsClose) {
+  const e2e::PseudoTerminal pty;
+  const termios before = pty.settings();
+  fs::create_symlink(ttyname(pty.slave()), root / "TTY.TXT");
+  const std::function<void(BinaryFile&)> closes[] = {
+      [](BinaryFile& file) { file.close(); },
+      [this](BinaryFile&) { closeAllFiles(table); },
+  };
+  for (const auto& close : closes) {
+    BinaryFile file = BinaryFile::open(table, "TTY.TXT");
+    EXPECT_EQ(pty.settings().c_lflag & (ICANON | ECHO), 0u);
+    close(file);
+    EXPECT_TRUE(e2e::sameSettings(pty.settings(), before));
+  }
+  {
+    FileTable dropped{hostFiles};
+    BinaryFile::open(dropped, "TTY.TXT");
+  }
+  EXPECT_TRUE(e2e::sameSettings(pty.settings(), before));
 }
 
 TEST_F(HostFileAccess, CodePageCharactersBecomeUtf8Names) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -389,6 +390,33 @@ TEST(KeyDecoderTest, RandomBytesGiveAtMostAKeyPerByte) {
   while (const auto key = decoder.next()) last = key;
   ASSERT_TRUE(last.has_value());
   EXPECT_EQ(describe({*last}), describe({ch('x')}));
+}
+
+// A key may be a character of a password: once it is taken, or thrown away, nothing of it is
+// left in the decoder. The decoder lives in the test's own storage, read after the decoder's end.
+TEST(KeyDecoderTest, KeysTakenOrDiscardedLeaveNothingBehind) {
+  const std::string password = "qJzXw\xc3\xa9Qv";  // é is a UTF-8 character of two bytes
+  const std::string asKeys = "q\0J\0z\0X\0w\0";    // characters as the queue holds them
+  enum class End { Taken, Discarded, Overfull };
+  for (const End end : {End::Taken, End::Discarded, End::Overfull}) {
+    alignas(KeyDecoder) unsigned char storage[sizeof(KeyDecoder)];
+    const std::string_view bytes(reinterpret_cast<const char*>(storage), sizeof storage);
+    auto* decoder = new (storage) KeyDecoder(CharacterSet::Utf8);
+    const std::size_t times = end == End::Overfull ? KeyDecoder::keyRoom : 1;
+    for (std::size_t i = 0; i < times; ++i) {
+      for (const char byte : password) decoder->feed(static_cast<std::uint8_t>(byte));
+    }
+    ASSERT_NE(bytes.find(asKeys), std::string_view::npos);
+    if (end == End::Discarded) {
+      decoder->discard();
+    } else {
+      while (decoder->next()) {
+      }
+    }
+    EXPECT_EQ(bytes.find(asKeys), std::string_view::npos);
+    EXPECT_EQ(bytes.find("\x82"), std::string_view::npos) << "the code of é";
+    decoder->~KeyDecoder();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/system/SignalStops.h"
 #include "host/system/TerminalDisplay.h"
 #include "support/pty/PseudoTerminal.h"
 #include "support/pty/TerminalSettings.h"
@@ -38,6 +39,7 @@ struct DisplayOnPty {
 
   const PseudoTerminal pty;
   const termios before = pty.settings();
+  const SignalStops signals;
   Terminal terminal{pty.slave()};
   TerminalDisplay display{terminal, ColourDepth::Ansi16, CharacterSet::Utf8};
   Screen screen{display.size()};
@@ -125,6 +127,7 @@ TEST(TerminalDisplayTest, AStoppingSignalLeavesThePromptBelowTheScreen) {
   const termios before = pty.settings();
   const pid_t child = fork();
   if (child == 0) {
+    const SignalStops signals;
     Terminal terminal(pty.slave());
     TerminalDisplay display(terminal, ColourDepth::Ansi16, CharacterSet::Utf8);
     const Screen screen(display.size());

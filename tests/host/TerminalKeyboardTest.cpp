@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/system/SignalStops.h"
 #include "host/system/SteadyClock.h"
 #include "host/system/TerminalKeyboard.h"
 #include "support/pty/PseudoTerminal.h"
@@ -40,6 +41,7 @@ class TerminalKeyboardTest : public ::testing::Test {
   }
 
   e2e::PseudoTerminal pty_;
+  const SignalStops signals_;
   Terminal terminal_{pty_.slave()};
   TerminalKeyboard keyboard_{terminal_, CharacterSet::Utf8};
 };

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <system_error>
 
+#include "host/system/SignalStops.h"
 #include "host/system/Terminal.h"
 #include "support/pty/PseudoTerminal.h"
 #include "support/pty/TerminalSettings.h"
@@ -68,24 +69,30 @@ sighandler_t currentHandler(int signal) {
   return action.sa_handler;
 }
 
-TEST(TerminalTest, SignalHandlersForTheRunOnlyAndIgnoredRequestsStayIgnored) {
-  const PseudoTerminal pty;
+TEST(TerminalTest, SignalHandlersForTheRunOnlyAndIgnoredOnesStayIgnored) {
   const sighandler_t hangUpBefore = signal(SIGHUP, SIG_IGN);
+  const sighandler_t alarmBefore = signal(SIGALRM, SIG_IGN);
   {
-    Terminal terminal(pty.slave());
-    EXPECT_NE(currentHandler(SIGTERM), SIG_DFL);
-    EXPECT_NE(currentHandler(SIGSEGV), SIG_DFL);
+    const SignalStops signals;
+    for (const int handled : {SIGTERM, SIGSEGV, SIGUSR1, SIGXCPU, SIGRTMIN, SIGTSTP, SIGCONT}) {
+      EXPECT_NE(currentHandler(handled), SIG_DFL) << strsignal(handled);
+    }
+    EXPECT_EQ(currentHandler(SIGXFSZ), SIG_IGN);
     EXPECT_EQ(currentHandler(SIGHUP), SIG_IGN);
-    terminal.restore();
-    EXPECT_EQ(currentHandler(SIGTERM), SIG_DFL);
-    EXPECT_EQ(currentHandler(SIGWINCH), SIG_DFL);
-    EXPECT_EQ(currentHandler(SIGHUP), SIG_IGN);
+    EXPECT_EQ(currentHandler(SIGALRM), SIG_IGN);
   }
+  for (const int handled : {SIGTERM, SIGUSR1, SIGRTMIN, SIGXFSZ, SIGTSTP, SIGCONT, SIGWINCH}) {
+    EXPECT_EQ(currentHandler(handled), SIG_DFL) << strsignal(handled);
+  }
+  EXPECT_EQ(currentHandler(SIGHUP), SIG_IGN);
+  EXPECT_EQ(currentHandler(SIGALRM), SIG_IGN);
   signal(SIGHUP, hangUpBefore);
+  signal(SIGALRM, alarmBefore);
 }
 
 TEST(TerminalTest, AWindowSizeChangeIsHandledOnceFromTheWaits) {
   const PseudoTerminal pty;
+  const SignalStops signals;
   Terminal terminal(pty.slave());
   int resizes = 0;
   terminal.setResizeHandler([&] { ++resizes; });
@@ -103,6 +110,7 @@ int statusOfChildStoppedBy(const PseudoTerminal& pty, int signal) {
   if (child == 0) {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    const SignalStops signals;
     Terminal terminal(pty.slave());
     terminal.setRestoreSequence("\x1b[?25h");
     raise(signal);
@@ -114,7 +122,8 @@ int statusOfChildStoppedBy(const PseudoTerminal& pty, int signal) {
 }
 
 TEST(TerminalTest, AStoppingSignalRestoresTheTerminalAndStillEndsTheProcess) {
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+                     SIGUSR1, SIGXCPU, SIGRTMIN}) {
     const PseudoTerminal pty;
     const termios before = pty.settings();
     const int status = statusOfChildStoppedBy(pty, signal);

@@ -3,7 +3,7 @@
 #include <csignal>
 #include <cstddef>
 
-#include "host/system/SignalRestore.h"
+#include "host/system/WriteAll.h"
 
 namespace varko::host {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,7 +14,8 @@
 #include <vector>
 
 #include "base/TextOperations.h"
-#include "host/system/Terminal.h"
+#include "host/system/Interrupted.h"
+#include "host/system/OpenFiles.h"
 #include "host/terminal/Cp437.h"
 
 namespace varko::host {
@@ -26,8 +28,10 @@ struct ErrnoCause {
 
 // What each host error means to the file service. ENOENT is told apart further by whether the
 // directory of the path exists (a missing file or a missing directory); ENOSPC and EDQUOT on a
-// write mean that the write was accepted without anything being written (a full medium). An
-// errno not listed is FileCause::Other.
+// write mean that the write was accepted without anything being written (a full medium), on a
+// sync that the medium had no room for what the writes took. An errno not listed is
+// FileCause::Other; EFBIG among them, a write past the process's file-size limit, whose signal
+// the run ignores.
 constexpr auto errnoCauses = std::to_array<ErrnoCause>({
     {ENOENT, FileCause::FileMissing},
     {ENOTDIR, FileCause::DirectoryMissing},  // a component of the path is no directory
@@ -41,6 +45,7 @@ constexpr auto errnoCauses = std::to_array<ErrnoCause>({
     {ENOSPC, FileCause::NoDirectoryEntry},  // no room for a new entry
     {EDQUOT, FileCause::NoDirectoryEntry},
     {EMLINK, FileCause::NoDirectoryEntry},
+    {EEXIST, FileCause::EntryExists},
     {EMFILE, FileCause::NoFreeHandle},
     {ENFILE, FileCause::NoFreeHandle},
     {EIO, FileCause::HardwareFailure},
@@ -96,14 +101,6 @@ int accessFlags(FileAccess access) {
 // refuses instead of hanging the run; transfers block again afterwards.
 constexpr int openFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
-template <typename Call>
-auto retryingInterrupts(Call call) {
-  for (;;) {
-    const auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
-
 int openRoot(const char* directory) {
   return ::open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
@@ -122,6 +119,18 @@ PosixFiles::~PosixFiles() {
   if (root_ >= 0) ::close(root_);
 }
 
+// A folder that may be searched but not listed: its entries can be reached only by their exact
+// names, so an entry that is not there under that name is not guessed at, nor created.
+HostResult<std::string> PosixFiles::exactNameIn(const std::string& directory,
+                                                std::string name) const {
+  const std::string path = directory.empty() ? name : directory + "/" + name;
+  struct stat status {};
+  if (fstatat(root_, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    return {{}, FileCause::Other};
+  }
+  return {std::move(name), std::nullopt};
+}
+
 FileCause PosixFiles::causeOfOpening(int error, const std::string& path) const {
   if (error != ENOENT) return causeOf(error);
   struct stat status {};
@@ -137,6 +146,13 @@ HostResult<HostHandle> PosixFiles::opened(int fd, const std::string& path) {
     ::close(fd);
     return {-1, FileCause::LackOfAccess};
   }
+  // One run per file: another run on the same file holds this lock until its close. A file
+  // system that cannot lock at all leaves the file unlocked rather than unusable.
+  if (retryingInterrupts([&] { return flock(fd, LOCK_EX | LOCK_NB); }) != 0 &&
+      errno == EWOULDBLOCK) {
+    ::close(fd);
+    return {-1, FileCause::SharingViolation};
+  }
   const int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   registerOpenFile(fd);
@@ -150,14 +166,30 @@ HostResult<HostHandle> PosixFiles::open(const std::string& path, FileAccess acce
 }
 
 HostResult<HostHandle> PosixFiles::create(const std::string& path) {
-  // Without O_TRUNC or O_EXCL: a file that appeared meanwhile keeps its bytes.
-  const int fd = retryingInterrupts(
-      [&] { return openat(root_, hostPath(path), O_WRONLY | O_CREAT | openFlags, 0666); });
+  // A symbolic link under the name, even one that leads nowhere, is not followed: the run
+  // creates nothing outside its folder, and replaces nothing.
+  const int fd = retryingInterrupts([&] {
+    return openat(root_, hostPath(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | openFlags,
+                  0666);
+  });
   return opened(fd, path);
 }
 
+std::optional<FileCause> PosixFiles::sync(HostHandle handle) {
+  if (retryingInterrupts([&] { return fdatasync(handle); }) == 0) return std::nullopt;
+  switch (errno) {
+    case EINVAL:  // a pipe or the like, which keeps nothing
+      return std::nullopt;
+    case ENOSPC:
+    case EDQUOT:
+      return FileCause::MediumFull;
+    default:
+      return causeOf(errno);
+  }
+}
+
 std::optional<FileCause> PosixFiles::close(HostHandle handle) {
-  unregisterOpenFile(handle);
+  releaseOpenFile(handle);
   // After EINTR the descriptor is gone all the same.
   if (::close(handle) < 0 && errno != EINTR) return causeOf(errno);
   return std::nullopt;
@@ -202,8 +234,11 @@ std::optional<FileCause> PosixFiles::setRaw(HostHandle handle) {
   if (!isatty(handle)) return std::nullopt;
   termios settings{};
   if (tcgetattr(handle, &settings) < 0) return causeOf(errno);
+  keepSettingsToRestore(handle, settings);
   cfmakeraw(&settings);
-  if (tcsetattr(handle, TCSANOW, &settings) < 0) return causeOf(errno);
+  if (retryingInterrupts([&] { return tcsetattr(handle, TCSANOW, &settings); }) < 0) {
+    return causeOf(errno);
+  }
   return std::nullopt;
 }
 
@@ -211,6 +246,7 @@ HostResult<std::string> PosixFiles::hostNameIn(const std::string& directory,
                                                std::string_view component) {
   std::string name = hostFormOf(component);
   const int fd = openat(root_, hostPath(directory), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) return exactNameIn(directory, std::move(name));
   DIR* entries = fd < 0 ? nullptr : fdopendir(fd);
   if (entries == nullptr) {
     if (fd >= 0) ::close(fd);

@@ -8,7 +8,9 @@ namespace varko::host {
 
 // The host file calls on a POSIX system. Drive C: is a host directory, the current directory
 // when the files are made; paths are opened relative to it, so a later change of the current
-// directory does not move it. Names in code page 437 become UTF-8 host names.
+// directory does not move it. Names in code page 437 become UTF-8 host names. An open file is
+// locked with flock, so that two runs never work on one file; a terminal opened as a file gets
+// its settings back at its close, also when a signal ends the process.
 class PosixFiles : public HostFiles {
  public:
   PosixFiles();
@@ -20,6 +22,7 @@ class PosixFiles : public HostFiles {
 
   HostResult<HostHandle> open(const std::string& path, FileAccess access) override;
   HostResult<HostHandle> create(const std::string& path) override;
+  std::optional<FileCause> sync(HostHandle handle) override;
   std::optional<FileCause> close(HostHandle handle) override;
   HostResult<std::size_t> read(HostHandle handle, std::int64_t offset,
                                std::span<std::uint8_t> into) override;
@@ -35,6 +38,7 @@ class PosixFiles : public HostFiles {
   // The cause of a failed open or create of `path`, from errno.
   FileCause causeOfOpening(int error, const std::string& path) const;
   HostResult<HostHandle> opened(int fd, const std::string& path);
+  HostResult<std::string> exactNameIn(const std::string& directory, std::string name) const;
 
   int root_;
 };

@@ -1,20 +1,20 @@
 #include "host/system/Session.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string_view>
 
+#include "host/system/CoreDumps.h"
 #include "host/system/FdOutputStream.h"
-#include "host/system/SignalRestore.h"
+#include "host/system/Locale.h"
 #include "host/system/SizeWait.h"
 #include "host/system/SteadyClock.h"
 #include "host/system/StreamKeyInput.h"
 #include "host/system/TerminalDisplay.h"
 #include "host/system/TerminalKeyboard.h"
+#include "host/system/WriteAll.h"
 #include "host/terminal/MemoryDisplay.h"
 
 namespace varko::host {
@@ -36,21 +36,12 @@ int openTerminal(Redirection redirection) {
   return ::dup(redirection.outputIsConsole ? STDOUT_FILENO : STDIN_FILENO);
 }
 
-// The character set the locale names for the terminal (LC_ALL, LC_CTYPE, LANG); a locale that is
-// not installed names none.
-CharacterSet characterSetOfLocale() {
-  const locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t{});
-  if (locale == locale_t{}) return characterSetNamed({});
-  const CharacterSet set = characterSetNamed(nl_langinfo_l(CODESET, locale));
-  freelocale(locale);
-  return set;
-}
-
 }  // namespace
 
 Session::Session()
     : redirection_{.inputIsConsole = ::isatty(STDIN_FILENO) == 1,
                    .outputIsConsole = ::isatty(STDOUT_FILENO) == 1} {
+  forbidCoreDumps();
   if (redirection_.inputIsConsole || redirection_.outputIsConsole) {
     if (!showsScreens(std::getenv("TERM"))) {
       writeAll(STDERR_FILENO, noScreensMessage.data(), noScreensMessage.size());
@@ -65,7 +56,7 @@ Session::Session()
 }
 
 void Session::build() {
-  const CharacterSet characters = characterSetOfLocale();
+  const CharacterSet characters = localeCharacterSet();
   TerminalKeyboard* keyboard = nullptr;
   if (terminal_) {
     display_ = std::make_unique<TerminalDisplay>(

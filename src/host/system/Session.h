@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/system/SignalStops.h"
 #include "host/system/Terminal.h"
 #include "seams/Clock.h"
 #include "seams/Display.h"
@@ -14,7 +15,8 @@ namespace varko::host {
 
 // The host side of a run, chosen from the standard handles: the display is the terminal when
 // there is one (standard output, or standard input when the output is redirected), in memory
-// otherwise; keys come from the terminal or from the redirected standard input.
+// otherwise; keys come from the terminal or from the redirected standard input. For the
+// session's life no core dump is made, and the signals are handled as SignalStops says.
 class Session {
  public:
   Session();
@@ -32,10 +34,12 @@ class Session {
   OutputStream& output() { return *output_; }
   Clock& clock() { return *clock_; }
   Redirection redirection() const { return redirection_; }
+  StopRequests& stops() { return signals_; }
 
  private:
   void build();
 
+  SignalStops signals_;
   Redirection redirection_;
   bool ready_ = false;
   int terminalFd_ = -1;

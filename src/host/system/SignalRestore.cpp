@@ -1,169 +1,273 @@
 #include "host/system/SignalRestore.h"
 
-#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <stdexcept>
 
-#include "host/system/Terminal.h"
+#include "host/system/Interrupted.h"
+#include "host/system/OpenFiles.h"
+#include "host/system/WriteAll.h"
 
 namespace varko::host {
 namespace {
 
-constexpr std::array stoppingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                        SIGBUS,  SIGFPE, SIGILL, SIGABRT};
-// Signals that the user or the system sends on purpose, as opposed to crashes: these are left
-// alone when the run starts with them ignored.
-constexpr std::array requestSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-
-// The restore sequence lives in two slots: the one not in use is filled and then published, so
-// a handler never sees half a sequence.
-constexpr std::size_t sequenceRoom = 256;
-struct SequenceSlot {
-  std::array<char, sequenceRoom> bytes{};
-  std::size_t length = 0;
+// What a signal whose default action ends the process is to the run.
+enum class Ending {
+  Request,  // sent to end the run (kill, a closed terminal, a shutdown): held during a transform
+  Fault,    // the program's own fault: handled even when it was ignored at the start
+  Other,
 };
-std::array<SequenceSlot, 2> sequenceSlots;
-std::atomic<int> publishedSlot{0};
 
-termios savedSettings{};
+struct EndingSignal {
+  int number;
+  std::string_view name;
+  Ending kind;
+};
+
+// SIGPIPE is not among them: the output stream ignores it for the whole run. The real-time
+// signals end the process too; their range is known only at run time.
+constexpr auto endingSignals = std::to_array<EndingSignal>({
+    {SIGHUP, "SIGHUP", Ending::Request},     {SIGINT, "SIGINT", Ending::Request},
+    {SIGQUIT, "SIGQUIT", Ending::Request},   {SIGTERM, "SIGTERM", Ending::Request},
+    {SIGILL, "SIGILL", Ending::Fault},       {SIGTRAP, "SIGTRAP", Ending::Fault},
+    {SIGABRT, "SIGABRT", Ending::Fault},     {SIGBUS, "SIGBUS", Ending::Fault},
+    {SIGFPE, "SIGFPE", Ending::Fault},       {SIGSEGV, "SIGSEGV", Ending::Fault},
+    {SIGSYS, "SIGSYS", Ending::Fault},       {SIGUSR1, "SIGUSR1", Ending::Other},
+    {SIGUSR2, "SIGUSR2", Ending::Other},     {SIGALRM, "SIGALRM", Ending::Other},
+    {SIGVTALRM, "SIGVTALRM", Ending::Other}, {SIGPROF, "SIGPROF", Ending::Other},
+    {SIGXCPU, "SIGXCPU", Ending::Other},     {SIGPOLL, "SIGPOLL", Ending::Other},
+    {SIGPWR, "SIGPWR", Ending::Other},       {SIGSTKFLT, "SIGSTKFLT", Ending::Other},
+});
+
+const EndingSignal* endingSignalOf(int signal) {
+  const auto found = std::find_if(endingSignals.begin(), endingSignals.end(),
+                                  [signal](const EndingSignal& e) { return e.number == signal; });
+  return found == endingSignals.end() ? nullptr : &*found;
+}
+
+bool isRequest(int signal) {
+  const EndingSignal* ending = endingSignalOf(signal);
+  return ending != nullptr && ending->kind == Ending::Request;
+}
+
+// Bytes for a handler to write. A sequence that changes while the run goes on lives in two
+// slots: the one not in use is filled and then published, so a handler never sees half of one.
+template <std::size_t room>
+struct Bytes {
+  std::array<char, room> bytes{};
+  std::size_t length = 0;
+
+  void set(std::string_view text) {
+    if (text.size() > room) throw std::length_error("sequence too long for the signal handlers");
+    text.copy(bytes.data(), text.size());
+    length = text.size();
+  }
+};
+
+std::array<Bytes<256>, 2> restoreSlots;
+std::atomic<int> publishedRestoreSlot{0};
+Bytes<64> modes;  // set before the terminal is published, not changed while it is
+
+termios settingsBefore{};
+termios settingsDuring{};
 std::atomic<int> terminalFd{-1};  // -1: no terminal to give back
-
-// The registered open files, each stored as fd + 1 so that 0 marks a free entry.
-constexpr std::size_t openFileRoom = 16;
-std::array<std::atomic<int>, openFileRoom> openFiles{};
+std::atomic<bool> takingAgain{false};
 
 std::atomic<bool> resized{false};
+std::atomic<bool> holding{false};
+std::atomic<int> requestsHeld{0};
+std::atomic<int> firstRequest{0};
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 bool armed = false;
-std::array<struct sigaction, stoppingSignals.size()> previousStopActions{};
-std::array<bool, stoppingSignals.size()> handled{};
-struct sigaction previousResizeAction {};
+std::array<struct sigaction, NSIG> previousActions{};
+std::array<bool, NSIG> changed{};
 
-bool isRequestSignal(int signal) {
-  for (int request : requestSignals)
-    if (request == signal) return true;
-  return false;
+void giveBack(int fd, bool discardTypedKeys) {
+  const Bytes<256>& sequence = restoreSlots[publishedRestoreSlot.load()];
+  writeAll(fd, sequence.bytes.data(), sequence.length);
+  retryingInterrupts([&] { return tcsetattr(fd, TCSANOW, &settingsBefore); });
+  if (discardTypedKeys) tcflush(fd, TCIFLUSH);
 }
 
-void giveBackTerminal() {
-  const int fd = terminalFd.load(std::memory_order_acquire);
-  if (fd < 0) return;
-  const SequenceSlot& slot = sequenceSlots[publishedSlot.load(std::memory_order_acquire)];
-  writeAll(fd, slot.bytes.data(), slot.length);
-  while (tcsetattr(fd, TCSANOW, &savedSettings) != 0 && errno == EINTR) {
+void takeAgain() {
+  const int fd = terminalFd.load();
+  if (fd >= 0 && takingAgain.load()) {
+    retryingInterrupts([&] { return tcsetattr(fd, TCSANOW, &settingsDuring); });
+    writeAll(fd, modes.bytes.data(), modes.length);
   }
+  resized.store(true);
 }
 
-void closeOpenFiles() {
-  for (auto& entry : openFiles) {
-    const int stored = entry.exchange(0);
-    if (stored != 0) close(stored - 1);
-  }
+// The data files first: a terminal opened as one may be the run's own, and its settings from
+// before the run are the ones to stay.
+void endRun() {
+  closeRegisteredFiles();
+  const int fd = terminalFd.exchange(-1);
+  if (fd >= 0) giveBack(fd, true);
 }
 
-void onStoppingSignal(int signal) {
-  giveBackTerminal();
-  closeOpenFiles();
-  // SA_RESETHAND has put the default action back and SA_NODEFER leaves the signal unblocked, so
-  // this ends the process the way the signal would have without us.
+[[noreturn]] void endAsTheSignalWould(int signal) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(signal);
+  // Only a signal that cannot end the process comes back here.
+  _exit(128 + signal);
+}
+
+void onEndingSignal(int signal) {
+  if (holding.load() && isRequest(signal)) {
+    if (requestsHeld.fetch_add(1) == 0) firstRequest.store(signal);
+    return;
+  }
+  endRun();
+  endAsTheSignalWould(signal);
+}
+
+void onStop(int) {
+  const int savedErrno = errno;
+  const int fd = terminalFd.load();
+  if (fd >= 0) giveBack(fd, false);
+  struct sigaction ours {};
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(SIGTSTP, &fallback, &ours);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  // The process stops here. In an orphaned process group, which no shell could continue, the
+  // stop is not made and the run goes on at once.
+  raise(SIGTSTP);
+  sigprocmask(SIG_BLOCK, &only, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  takeAgain();
+  errno = savedErrno;
+}
+
+void onContinue(int) {
+  const int savedErrno = errno;
+  takeAgain();
+  errno = savedErrno;
 }
 
 void onResize(int) {
   resized.store(true);
 }
 
-}  // namespace
-
-void armSignalRestore(int fd, const termios& settings) {
-  if (armed) throw std::logic_error("the terminal's signal handlers are already installed");
-  armed = true;
-  savedSettings = settings;
-  terminalFd.store(fd, std::memory_order_release);
-  resized.store(false);
-
-  for (std::size_t i = 0; i < stoppingSignals.size(); ++i) {
-    const int signal = stoppingSignals[i];
-    sigaction(signal, nullptr, &previousStopActions[i]);
-    handled[i] = !(isRequestSignal(signal) && previousStopActions[i].sa_handler == SIG_IGN);
-    if (!handled[i]) continue;
-    struct sigaction stop {};
-    stop.sa_handler = onStoppingSignal;
-    stop.sa_flags = SA_RESETHAND | SA_NODEFER;
-    // While one stopping signal restores the terminal the others wait, and then find the
-    // process gone; the signal itself stays unblocked so that raising it again ends the process.
-    sigemptyset(&stop.sa_mask);
-    for (int other : stoppingSignals)
-      if (other != signal) sigaddset(&stop.sa_mask, other);
-    sigaction(signal, &stop, nullptr);
-  }
-
-  struct sigaction resize {};
-  resize.sa_handler = onResize;
-  resize.sa_flags = SA_RESTART;
-  sigemptyset(&resize.sa_mask);
-  sigaction(SIGWINCH, &resize, &previousResizeAction);
+// `leaveIgnored`: a signal ignored at the start stays so.
+void install(int signal, void (*handler)(int), bool leaveIgnored) {
+  struct sigaction previous {};
+  if (sigaction(signal, nullptr, &previous) != 0) return;
+  if (leaveIgnored && previous.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  // One handler at a time: while one gives the terminal back, the others wait.
+  sigfillset(&action.sa_mask);
+  if (sigaction(signal, &action, nullptr) != 0) return;
+  previousActions[static_cast<std::size_t>(signal)] = previous;
+  changed[static_cast<std::size_t>(signal)] = true;
 }
 
-void disarmSignalRestore() {
+}  // namespace
+
+void armSignals() {
+  if (armed) throw std::logic_error("the run's signal handlers are installed already");
+  armed = true;
+  resized.store(false);
+  holding.store(false);
+  requestsHeld.store(0);
+  for (const EndingSignal& ending : endingSignals) {
+    install(ending.number, onEndingSignal, ending.kind != Ending::Fault);
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, onEndingSignal, true);
+  install(SIGXFSZ, SIG_IGN, false);
+  install(SIGTSTP, onStop, true);
+  install(SIGCONT, onContinue, false);
+  install(SIGWINCH, onResize, false);
+}
+
+void disarmSignals() {
   if (!armed) return;
-  for (std::size_t i = 0; i < stoppingSignals.size(); ++i)
-    if (handled[i]) sigaction(stoppingSignals[i], &previousStopActions[i], nullptr);
-  sigaction(SIGWINCH, &previousResizeAction, nullptr);
-  terminalFd.store(-1, std::memory_order_release);
-  setSignalRestoreSequence({});
+  for (std::size_t signal = 0; signal < changed.size(); ++signal) {
+    if (changed[signal]) sigaction(static_cast<int>(signal), &previousActions[signal], nullptr);
+    changed[signal] = false;
+  }
+  holding.store(false);
   armed = false;
 }
 
-void setSignalRestoreSequence(std::string_view bytes) {
-  if (bytes.size() > sequenceRoom) throw std::length_error("restore sequence too long");
-  const int next = 1 - publishedSlot.load();
-  SequenceSlot& slot = sequenceSlots[next];
-  bytes.copy(slot.bytes.data(), bytes.size());
-  slot.length = bytes.size();
-  publishedSlot.store(next, std::memory_order_release);
+void holdTerminal(int fd, const termios& before, const termios& during, std::string_view bytes) {
+  if (terminalFd.load() >= 0) throw std::logic_error("a terminal is held already");
+  modes.set(bytes);
+  settingsBefore = before;
+  settingsDuring = during;
+  takingAgain.store(true);
+  terminalFd.store(fd);
+}
+
+void setTerminalRestoreSequence(std::string_view bytes) {
+  const int next = 1 - publishedRestoreSlot.load();
+  restoreSlots[static_cast<std::size_t>(next)].set(bytes);
+  publishedRestoreSlot.store(next);
+}
+
+void releaseTerminal() {
+  const int fd = terminalFd.load();
+  if (fd < 0) return;
+  takingAgain.store(false);
+  giveBack(fd, true);
+  // Only now: a signal arriving before this still finds the terminal to give back.
+  terminalFd.store(-1);
+  setTerminalRestoreSequence({});
 }
 
 bool takeResizeNotice() {
   return resized.exchange(false);
 }
 
-bool writeAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(fd, bytes, length);
-    if (written > 0) {
-      bytes += written;
-      length -= static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd wait{.fd = fd, .events = POLLOUT, .revents = 0};
-      poll(&wait, 1, -1);
-    } else if (written == 0 || errno != EINTR) {
-      return false;
-    }
-  }
-  return true;
+void holdStopRequests() {
+  requestsHeld.store(0);
+  firstRequest.store(0);
+  holding.store(true);
 }
 
-void registerOpenFile(int fd) {
-  for (auto& entry : openFiles) {
-    int expected = 0;
-    if (entry.compare_exchange_strong(expected, fd + 1)) return;
-  }
-  throw std::length_error("too many open files registered");
+int stopRequestsHeld() {
+  return requestsHeld.load();
 }
 
-void unregisterOpenFile(int fd) {
-  for (auto& entry : openFiles) {
-    int expected = fd + 1;
-    if (entry.compare_exchange_strong(expected, 0)) return;
+int releaseStopRequests() {
+  holding.store(false);
+  return requestsHeld.exchange(0) > 0 ? firstRequest.load() : 0;
+}
+
+void endBySignal(int signal, std::string_view message) {
+  endRun();
+  writeAll(STDERR_FILENO, message.data(), message.size());
+  endAsTheSignalWould(signal);
+}
+
+std::string signalName(int signal) {
+  if (const EndingSignal* ending = endingSignalOf(signal)) return std::string(ending->name);
+  if (signal >= SIGRTMIN && signal <= SIGRTMAX) {
+    return "SIGRTMIN+" + std::to_string(signal - SIGRTMIN);
   }
+  return "signal " + std::to_string(signal);
 }
 
 }  // namespace varko::host

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "host/system/Interrupted.h"
+
 namespace varko::host {
 
 StreamKeyInput::StreamKeyInput(int fd, Terminal* terminal) : fd_(fd), terminal_(terminal) {}
@@ -36,27 +38,20 @@ void StreamKeyInput::discardTypeahead() {
 // interrupts a poll, so a resize is acted upon while the input is silent.
 bool StreamKeyInput::waitForInput(bool wait) {
   pollfd input{.fd = fd_, .events = POLLIN, .revents = 0};
-  for (;;) {
-    const int ready = poll(&input, 1, wait ? -1 : 0);
-    if (ready >= 0) return ready > 0;
-    if (errno != EINTR) return true;  // let the read report what is wrong
-    if (terminal_ != nullptr) terminal_->handlePendingResize();
-    if (!wait) return false;
-  }
+  const int ready = retryingInterrupts([&] { return poll(&input, 1, wait ? -1 : 0); },
+                                       [this] {
+                                         if (terminal_ != nullptr) terminal_->handlePendingResize();
+                                       });
+  return ready != 0;  // a failing wait lets the read report what is wrong
 }
 
 void StreamKeyInput::readAvailable() {
-  for (;;) {
-    const ssize_t got = read(fd_, buffer_.data(), buffer_.size());
-    if (got > 0) {
-      next_ = 0;
-      end_ = static_cast<std::size_t>(got);
-      return;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  const ssize_t got = retryingInterrupts([&] { return read(fd_, buffer_.data(), buffer_.size()); });
+  if (got > 0) {
+    next_ = 0;
+    end_ = static_cast<std::size_t>(got);
+  } else if (!(got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) {
     ended_ = true;  // end of file, or an input that cannot be read any more
-    return;
   }
 }
 

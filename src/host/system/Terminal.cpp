@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <system_error>
 
+#include "host/system/Interrupted.h"
 #include "host/system/SignalRestore.h"
+#include "host/system/WriteAll.h"
 #include "host/terminal/ControlSequences.h"
 
 namespace varko::host {
@@ -29,10 +31,7 @@ termios rawModeOf(termios settings) {
 }
 
 int setSettings(int fd, const termios& settings) {
-  int result;
-  while ((result = tcsetattr(fd, TCSANOW, &settings)) != 0 && errno == EINTR) {
-  }
-  return result;
+  return retryingInterrupts([&] { return tcsetattr(fd, TCSANOW, &settings); });
 }
 
 }  // namespace
@@ -40,12 +39,13 @@ int setSettings(int fd, const termios& settings) {
 Terminal::Terminal(int fd) : fd_(fd) {
   if (tcgetattr(fd_, &saved_) != 0)
     throw std::system_error(errno, std::generic_category(), "tcgetattr");
-  armSignalRestore(fd_, saved_);
-  setRestoreSequence({});
   const termios raw = rawModeOf(saved_);
+  // Held before it is changed, so that a signal arriving meanwhile finds it to give back.
+  holdTerminal(fd_, saved_, raw, sequence::altSendsEscape);
+  setRestoreSequence({});
   if (setSettings(fd_, raw) != 0) {
     const int cause = errno;
-    disarmSignalRestore();
+    releaseTerminal();
     throw std::system_error(cause, std::generic_category(), "tcsetattr");
   }
   write(std::string(sequence::altSendsEscape));
@@ -71,20 +71,14 @@ void Terminal::write(const std::string& bytes) const {
   writeAll(fd_, bytes.data(), bytes.size());
 }
 
-void Terminal::setRestoreSequence(const std::string& sequence) {
-  std::string full = sequence;
-  full += sequence::altSendsEscapeOff;
-  setSignalRestoreSequence(full);
-  restoreSequence_ = std::move(full);
+void Terminal::setRestoreSequence(const std::string& bytes) {
+  setTerminalRestoreSequence(bytes + std::string(sequence::altSendsEscapeOff));
 }
 
 void Terminal::restore() {
   if (restored_) return;
   restored_ = true;
-  write(restoreSequence_);
-  setSettings(fd_, saved_);
-  // Only now: a signal arriving before this still finds the terminal to give back.
-  disarmSignalRestore();
+  releaseTerminal();
 }
 
 void Terminal::handlePendingResize() {

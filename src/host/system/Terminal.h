@@ -8,13 +8,13 @@
 namespace varko::host {
 
 // The controlling terminal of the run: its file descriptor, put into raw mode for the run and
-// given back its settings at every end, also when a signal stops the process.
+// given back its settings at every end, also when a signal ends the process, and for the time of
+// a stop (the signal handlers, see SignalRestore.h, do that once they are armed).
 class Terminal {
  public:
   // Works on `fd` (a terminal, left open afterwards): saves its settings and switches to raw
-  // mode (no echo, no canonical mode, no signal keys), installs the restoring signal handlers
-  // and asks the terminal to send Alt-keys with an Esc prefix. std::system_error when `fd` is
-  // no terminal.
+  // mode (no echo, no canonical mode, no signal keys), hands the terminal to the signal handlers
+  // and asks it to send Alt-keys with an Esc prefix. std::system_error when `fd` is no terminal.
   explicit Terminal(int fd);
   ~Terminal();  // restore()
   Terminal(const Terminal&) = delete;
@@ -33,27 +33,23 @@ class Terminal {
   // with the settings restored, by restore() and by the signal handlers. The undoing of the
   // Alt-key mode, which the terminal itself set, follows them. At most 240 bytes.
   void setRestoreSequence(const std::string& sequence);
-  // Gives the terminal back its settings (idempotent).
+  // Gives the terminal back its settings for good, the keys typed and not read thrown away
+  // (idempotent).
   void restore();
 
-  // A window size change is noted by its signal handler and acted upon here, from the waits.
+  // A window size change, or a continue after a stop, is noted by its signal handler and acted
+  // upon here, from the waits: the whole screen is drawn again.
   void setResizeHandler(std::function<void()> handler) { onResize_ = std::move(handler); }
   void handlePendingResize();
-  // Whether the window size changed since the last look; the change is then taken, and the
-  // resize handler is not called for it.
+  // Whether the window size changed (or the process went on after a stop) since the last look;
+  // the change is then taken, and the resize handler is not called for it.
   bool takeResize();
 
  private:
   int fd_;
   termios saved_{};
-  std::string restoreSequence_;
   std::function<void()> onResize_;
   bool restored_ = false;
 };
-
-// A file descriptor that a stopping signal closes after restoring the terminal (the data file).
-// Room for 16; std::length_error beyond. Unregister before closing the descriptor.
-void registerOpenFile(int fd);
-void unregisterOpenFile(int fd);
 
 }  // namespace varko::host

@@ -9,6 +9,7 @@
 
 #include "base/Wipe.h"
 #include "host/system/InputWait.h"
+#include "host/system/Interrupted.h"
 #include "host/system/SteadyClock.h"
 
 namespace varko::host {
@@ -79,25 +80,18 @@ void TerminalKeyboard::completeTimedOut(double now) {
 // complete when they came late enough after it.
 void TerminalKeyboard::readAvailable() {
   std::array<std::uint8_t, 256> bytes;
-  for (;;) {
-    const ssize_t got = read(terminal_.fd(), bytes.data(), bytes.size());
-    if (got > 0) {
-      const double arrival = monotonicSeconds();
-      completeTimedOut(arrival);
-      const auto count = static_cast<std::size_t>(got);
-      for (std::size_t i = 0; i < count; ++i) decoder_.feed(bytes[i]);
-      lastArrival_ = arrival;
-      wipeBytes(bytes.data(), count);  // they may be part of a password
-      return;
-    }
-    if (got < 0 && errno == EINTR) {
-      terminal_.handlePendingResize();
-    } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      return;
-    } else {
-      endOfInput();  // 0: end of file; EIO: the terminal hung up
-      return;
-    }
+  const ssize_t got =
+      retryingInterrupts([&] { return read(terminal_.fd(), bytes.data(), bytes.size()); },
+                         [this] { terminal_.handlePendingResize(); });
+  if (got > 0) {
+    const double arrival = monotonicSeconds();
+    completeTimedOut(arrival);
+    const auto count = static_cast<std::size_t>(got);
+    for (std::size_t i = 0; i < count; ++i) decoder_.feed(bytes[i]);
+    lastArrival_ = arrival;
+    wipeBytes(bytes.data(), count);  // they may be part of a password
+  } else if (!(got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) {
+    endOfInput();  // 0: end of file; EIO: the terminal hung up
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "base/TextOperations.h"
 #include "host/terminal/Cp437.h"
@@ -237,15 +238,25 @@ bool KeyDecoder::awaitsTimeout() const {
 }
 
 std::optional<KeyPress> KeyDecoder::next() {
-  if (keys_.empty()) return std::nullopt;
-  const KeyPress key = keys_.front();
-  keys_.pop_front();
+  if (keyCount_ == 0) return std::nullopt;
+  const KeyPress key = std::exchange(keys_[firstKey_], KeyPress{});
+  firstKey_ = (firstKey_ + 1) % keyRoom;
+  --keyCount_;
   return key;
 }
 
 void KeyDecoder::discard() {
-  keys_.clear();
+  keys_.fill(KeyPress{});
+  firstKey_ = 0;
+  keyCount_ = 0;
+  codePoint_ = 0;
   state_ = State::Ground;
+}
+
+void KeyDecoder::emit(KeyPress key) {
+  if (keyCount_ == keyRoom) return;
+  keys_[(firstKey_ + keyCount_) % keyRoom] = key;
+  ++keyCount_;
 }
 
 void KeyDecoder::ground(std::uint8_t byte) {
@@ -313,6 +324,7 @@ void KeyDecoder::utf8(std::uint8_t byte) {
   if (byte < nextLowest_ || byte > nextHighest_) {
     // The broken character is refused; the byte starts afresh.
     state_ = State::Ground;
+    codePoint_ = 0;
     if (!altCharacter_) emitScan(scan::ForeignCharacter);
     feed(byte);
     return;
@@ -322,7 +334,8 @@ void KeyDecoder::utf8(std::uint8_t byte) {
   nextHighest_ = 0xBF;
   if (--continuationsLeft_ > 0) return;
   state_ = State::Ground;
-  if (!altCharacter_) emitCharacter(codePoint_);  // Alt with it has no PC code
+  const char32_t character = std::exchange(codePoint_, 0);
+  if (!altCharacter_) emitCharacter(character);  // Alt with it has no PC code
 }
 
 void KeyDecoder::startSequence(bool ss3) {

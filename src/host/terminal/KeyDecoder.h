@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 
 #include "host/terminal/CharacterSet.h"
@@ -31,10 +30,14 @@ class KeyDecoder {
   // Whether an Esc waits for the timeout; it becomes a key whatever follows.
   bool escapePending() const { return state_ == State::Escape; }
 
-  bool hasKey() const { return !keys_.empty(); }
+  bool hasKey() const { return keyCount_ > 0; }
   std::optional<KeyPress> next();
   // Forgets the queued keys and any unfinished sequence (typed-ahead keys thrown away).
   void discard();
+
+  // Keys decoded and not yet taken beyond this many are dropped, as a full keyboard buffer drops
+  // them. The keyboard reads only into an empty queue, and a byte gives at most one key.
+  static constexpr std::size_t keyRoom = 1024;
 
  private:
   enum class State { Ground, Escape, Sequence, LinuxFunction, Utf8 };
@@ -51,12 +54,16 @@ class KeyDecoder {
   void abandonSequence();
   void startUtf8(std::uint8_t lead, bool alt);
   void emitCharacter(char32_t character);
-  void emit(KeyPress key) { keys_.push_back(key); }
+  void emit(KeyPress key);
   void emitScan(std::uint8_t scanCode);
 
   CharacterSet characters_;
   State state_ = State::Ground;
-  std::deque<KeyPress> keys_;
+  // The queue, a ring in the decoder itself: a key taken or discarded leaves no copy behind (it
+  // may be a character of a password), and no storage is ever given up with keys in it.
+  std::array<KeyPress, keyRoom> keys_{};
+  std::size_t firstKey_ = 0;
+  std::size_t keyCount_ = 0;
 
   // The escape sequence being read: SS3 (Esc O) or CSI (Esc [), and its parameter bytes.
   bool ss3_ = false;

@@ -55,6 +55,11 @@ FaultyFiles& FaultyFiles::addCharacterDevice(const std::string& path) {
   return *this;
 }
 
+FaultyFiles& FaultyFiles::addDanglingLink(const std::string& path) {
+  nodes_[path] = Node{Kind::DanglingLink, {}};
+  return *this;
+}
+
 FaultyFiles& FaultyFiles::makeReadOnly(const std::string& path) {
   nodes_.at(path).readOnly = true;
   return *this;
@@ -135,7 +140,9 @@ HostResult<HostHandle> FaultyFiles::open(const std::string& path, FileAccess acc
   }
   if (const auto cause = unreachable(path)) return {-1, cause};
   const auto node = nodes_.find(nodePath(path));
-  if (node == nodes_.end()) return {-1, FileCause::FileMissing};
+  if (node == nodes_.end() || node->second.kind == Kind::DanglingLink) {
+    return {-1, FileCause::FileMissing};
+  }
   if (node->second.kind == Kind::Directory) return {-1, FileCause::LackOfAccess};
   if (node->second.readOnly && access != FileAccess::ReadOnly) return {-1, FileCause::LackOfAccess};
   return {handleFor(path, access), std::nullopt};
@@ -145,15 +152,17 @@ HostResult<HostHandle> FaultyFiles::create(const std::string& path) {
   log("create " + path);
   if (createRefusal_) return {-1, createRefusal_};
   if (const auto cause = unreachable(path)) return {-1, cause};
-  const auto node = nodes_.find(nodePath(path));
-  if (node != nodes_.end() && node->second.kind == Kind::Directory) {
-    return {-1, FileCause::LackOfAccess};
-  }
-  if (node == nodes_.end()) {
-    addFile(path);
-    created_.insert(path);
-  }
+  if (nodes_.contains(nodePath(path))) return {-1, FileCause::EntryExists};
+  addFile(path);
+  created_.insert(path);
   return {handleFor(path, FileAccess::WriteOnly), std::nullopt};
+}
+
+std::optional<FileCause> FaultyFiles::sync(HostHandle handle) {
+  const auto entry = handles_.find(handle);
+  if (entry == handles_.end()) return FileCause::Other;
+  log("sync " + entry->second.path);
+  return syncRefusal_;
 }
 
 std::optional<FileCause> FaultyFiles::close(HostHandle handle) {

@@ -14,8 +14,9 @@
 
 namespace varko::test {
 
-// A host file system in memory that fails on demand, and logs the opens, creations and closes
-// ("open NOTES.TXT rw", "create NOTES.TXT", "close NOTES.TXT"; accesses rw, w and r).
+// A host file system in memory that fails on demand, and logs the opens, creations, syncs and
+// closes ("open NOTES.TXT rw", "create NOTES.TXT", "sync NOTES.TXT", "close NOTES.TXT"; accesses
+// rw, w and r).
 // Paths are host paths relative to the root of drive C: ("DATA/NOTES.TXT"; a closing "/" names
 // a folder); names are kept as they are given, code page 437 bytes included. Faults stay until
 // the end of the test.
@@ -25,6 +26,8 @@ class FaultyFiles : public HostFiles {
   FaultyFiles& addFile(const std::string& path, std::string_view bytes = {});
   // A device that reads nothing and takes every byte written to it.
   FaultyFiles& addCharacterDevice(const std::string& path);
+  // A symbolic link that leads nowhere: opening it finds no file, creating it finds an entry.
+  FaultyFiles& addDanglingLink(const std::string& path);
   // Like a file with the read-only attribute: opens for writing are refused for lack of
   // access; writes through a read-only handle fail.
   FaultyFiles& makeReadOnly(const std::string& path);
@@ -38,6 +41,7 @@ class FaultyFiles : public HostFiles {
   void refuseOpenOnceCreated(const std::string& path, FileAccess access, FileCause cause);
   void refuseCreate(FileCause cause) { createRefusal_ = cause; }
   void refuseClose(FileCause cause) { closeRefusal_ = cause; }
+  void refuseSync(FileCause cause) { syncRefusal_ = cause; }
   void refuseLength(FileCause cause) { lengthRefusal_ = cause; }
   void refuseSetRaw(FileCause cause) { rawRefusal_ = cause; }
   // Every read, or write, of the file whose bytes take in `offset` fails as a whole.
@@ -58,6 +62,7 @@ class FaultyFiles : public HostFiles {
 
   HostResult<HostHandle> open(const std::string& path, FileAccess access) override;
   HostResult<HostHandle> create(const std::string& path) override;
+  std::optional<FileCause> sync(HostHandle handle) override;
   std::optional<FileCause> close(HostHandle handle) override;
   HostResult<std::size_t> read(HostHandle handle, std::int64_t offset,
                                std::span<std::uint8_t> into) override;
@@ -70,7 +75,7 @@ class FaultyFiles : public HostFiles {
                                      std::string_view component) override;
 
  private:
-  enum class Kind { Directory, File, Device };
+  enum class Kind { Directory, File, Device, DanglingLink };
   struct Node {
     Kind kind;
     std::string bytes;
@@ -103,6 +108,7 @@ class FaultyFiles : public HostFiles {
   std::map<std::string, std::int64_t> fullAt_;
   std::optional<FileCause> createRefusal_;
   std::optional<FileCause> closeRefusal_;
+  std::optional<FileCause> syncRefusal_;
   std::optional<FileCause> lengthRefusal_;
   std::optional<FileCause> rawRefusal_;
   std::vector<std::string> calls_;

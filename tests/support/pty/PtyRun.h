@@ -79,6 +79,7 @@ class PtyRun {
   void feedStandardInput(std::string_view bytes);
 
   bool exited() const { return exited_; }
+  pid_t pid() const { return pid_; }
   std::optional<int> exitCode() const;
   std::optional<int> terminatingSignal() const;
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+#include "app/CommandLine.h"
+#include "cipher/PasswordTransform.h"
+#include "errors/ExitStatus.h"
+#include "host/terminal/CharacterSet.h"
+
+namespace varko {
+
+// The key of a transform, or the status to end with when there is none (the reason has been
+// told on standard error).
+struct ObtainedKey {
+  std::optional<KeyNumber> key;
+  int status = static_cast<int>(ExitStatus::Failure);
+};
+
+// The exit status of a password line or file that cannot be used: a wrong command line.
+inline constexpr int refusedPasswordStatus = 2;
+
+// The key the options give: -k as it is, the first line of the -p file, or else a password
+// asked twice on the terminal, unseen. Each line is taken in `set`, as the dialogue would take
+// it typed; the password itself is wiped once its key number is known.
+ObtainedKey obtainKey(const TransformOptions& options, host::CharacterSet set);
+
+}  // namespace varko

@@ -1,0 +1,98 @@
+#include "app/Messages.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "host/system/WriteAll.h"
+
+namespace varko {
+namespace {
+
+struct CauseWords {
+  FileCause cause;
+  std::string_view words;
+};
+
+constexpr auto causeWords = std::to_array<CauseWords>({
+    {FileCause::FileMissing, "No such file or directory"},
+    {FileCause::DirectoryMissing, "No such file or directory"},
+    {FileCause::LackOfAccess, "Permission denied"},
+    {FileCause::SharingViolation, "In use by another program"},
+    {FileCause::LockViolation, "Locked by another program"},
+    {FileCause::NoDirectoryEntry, "No space left on device"},
+    {FileCause::NoFreeHandle, "Too many open files"},
+    {FileCause::EntryExists, "File exists"},
+    {FileCause::MediumFull, "No space left on device"},
+    {FileCause::WriteProtected, "Read-only file system"},
+    {FileCause::UnknownUnit, "No such device"},
+    {FileCause::OutOfPaper, "Out of paper"},
+    {FileCause::WriteFault, "Write fault"},
+    {FileCause::DriveNotReady, "No medium found"},
+    {FileCause::UnknownMedium, "Wrong medium type"},
+    {FileCause::DeviceNotReady, "Device not ready"},
+    {FileCause::HardwareFailure, "Input/output error"},
+});
+
+struct ErrorWords {
+  ErrorNumber error;
+  std::string_view words;
+};
+
+// The errors whose messages speak of the original's system; the others say it plainly.
+constexpr auto errorWords = std::to_array<ErrorWords>({
+    {ErrorNumber::DiskFull, "No space left on device"},
+    {ErrorNumber::DeviceIoError, "Input/output error"},
+    {ErrorNumber::PathFileAccessError, "Cannot be read or written"},
+    {ErrorNumber::BadRecordNumber, "Position out of range"},
+});
+
+bool safeInShell(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::strchr("_-./+:=@%,", c) != nullptr;
+}
+
+}  // namespace
+
+void tell(std::string_view text) {
+  std::string line = "varko: ";
+  line += text;
+  line += '\n';
+  host::writeAll(STDERR_FILENO, line.data(), line.size());
+}
+
+std::string_view plainWordsOf(FileCause cause) {
+  const auto entry = std::find_if(causeWords.begin(), causeWords.end(),
+                                  [cause](const CauseWords& c) { return c.cause == cause; });
+  return entry == causeWords.end() ? "Cannot be opened" : entry->words;
+}
+
+std::string_view plainWordsOf(const RunError& error) {
+  const auto entry =
+      std::find_if(errorWords.begin(), errorWords.end(),
+                   [&error](const ErrorWords& e) { return e.error == error.errorNumber(); });
+  return entry == errorWords.end() ? error.message() : entry->words;
+}
+
+std::string plainWordsOfErrno(int error) {
+  return std::strerror(error);
+}
+
+std::string shellWord(std::string_view text) {
+  if (!text.empty() && std::all_of(text.begin(), text.end(), safeInShell)) {
+    return std::string(text);
+  }
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+}  // namespace varko

@@ -1,0 +1,114 @@
+#include "host/terminal/Cp437Text.h"
+
+#include <cstdint>
+
+#include "base/Wipe.h"
+#include "host/terminal/Cp437.h"
+
+namespace varko::host {
+namespace {
+
+// Where the control pictures begin (U+2400 is the picture of code 0); U+2421 is that of 127.
+constexpr char32_t controlPictures = U'\u2400';
+constexpr char32_t deletePicture = U'\u2421';
+constexpr std::uint8_t deleteCode = 127;
+
+// UTF-8 as the standard defines it: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool decodeUtf8(std::string_view bytes, std::u32string& characters) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto lead = static_cast<std::uint8_t>(bytes[i]);
+    std::size_t length;
+    char32_t c;
+    if (lead < 0x80) {
+      length = 1, c = lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, c = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > bytes.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<std::uint8_t>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      c = (c << 6) | (next & 0x3F);
+    }
+    constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < shortest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    characters += c;
+    i += length;
+  }
+  return true;
+}
+
+// Appends the glyph as `set` writes it; false, with nothing appended, when the set lacks it.
+bool appendGlyph(std::string& out, std::uint8_t code, CharacterSet set) {
+  const char32_t glyph = glyphOf(code);
+  std::string encoded;
+  appendEncoded(encoded, set, glyph);
+  if (encoded == "?" && glyph != U'?') return false;
+  out += encoded;
+  return true;
+}
+
+}  // namespace
+
+std::string_view nameOf(CharacterSet set) {
+  switch (set) {
+    case CharacterSet::Utf8:
+      return "UTF-8";
+    case CharacterSet::Latin1:
+      return "ISO-8859-1";
+    case CharacterSet::Latin9:
+      return "ISO-8859-15";
+  }
+  return "UTF-8";
+}
+
+std::optional<std::u32string> charactersOf(std::string_view bytes, CharacterSet set) {
+  // Never more characters than bytes: the text is not moved while it grows, and what was
+  // decoded of a text that turns out not to be one is wiped, since it may be a password.
+  std::u32string characters;
+  characters.reserve(bytes.size());
+  if (set == CharacterSet::Utf8) {
+    if (decodeUtf8(bytes, characters)) return characters;
+    wipeBytes(characters.data(), characters.size() * sizeof(char32_t));
+    return std::nullopt;
+  }
+  for (const char byte : bytes) {
+    characters += characterOfByte(set, static_cast<std::uint8_t>(byte));
+  }
+  return characters;
+}
+
+std::string visibleText(std::string_view cp437, CharacterSet set) {
+  std::string out;
+  for (const char byte : cp437) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    const bool control = code < 32 || code == deleteCode;
+    if (!control) {
+      if (!appendGlyph(out, code, set)) out += '?';
+    } else if (set == CharacterSet::Utf8) {
+      appendUtf8(out, code == deleteCode ? deletePicture : controlPictures + code);
+    } else {
+      // Sets without the pictures show the caret notation instead: ^M, ^J, ^?.
+      out += '^';
+      out += static_cast<char>(code ^ 0x40);
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> textIn(std::string_view cp437, CharacterSet set) {
+  std::string out;
+  for (const char byte : cp437) {
+    if (!appendGlyph(out, static_cast<std::uint8_t>(byte), set)) return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace varko::host

@@ -1,0 +1,511 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/pty/DialogueScreens.h"
+#include "support/pty/PtyRun.h"
+#include "support/fakes/ReferenceKeystream.h"
+#include "support/pty/ScreenExpectations.h"
+
+namespace varko::e2e {
+namespace {
+
+using test::referenceTransform;
+
+// The terminal turns each line feed into a carriage return and a line feed.
+std::string withoutCarriageReturns(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+// Standard output goes into a file, so the terminal receives only what goes to standard error
+// (and the prompts, which go to the terminal itself).
+RunOptions commandLine(std::vector<std::string> arguments) {
+  return {.standardOutputToFile = true, .arguments = std::move(arguments)};
+}
+
+RunOptions withInput(std::vector<std::string> arguments, std::string input) {
+  RunOptions options = commandLine(std::move(arguments));
+  options.standardInputFile = std::move(input);
+  return options;
+}
+
+std::string errors(const PtyRun& run) {
+  return withoutCarriageReturns(run.received());
+}
+
+// Distinct contents, so that a file written with another's bytes shows.
+std::string contentOf(char tag, std::size_t size = 3000) {
+  std::string content = std::string("File ") + tag + ": Meet at the old mill.\r\n";
+  for (std::size_t i = 0; content.size() < size; ++i) {
+    content += static_cast<char>((i * 131 + static_cast<unsigned char>(tag)) & 0xFF);
+  }
+  return content;
+}
+
+// "secret" in code page 437: its key number is 646.
+constexpr int secretKey = 646;
+
+TEST(TransformCommand, ThreeFilesWithOnePasswordFromStandardInput) {
+  // Typed at the prompt, the line gives the answer between the quotes, comma included; the
+  // locale's ü and ß are code page 437's 129 and 225.
+  PtyRun run(withInput({"-p", "-", "A.TXT", "b.txt", "Old Notes.doc"},
+                       "  \"Gr\xC3\xBC\xC3\x9F"
+                       "e, alle\"  \r\nsecond line\n"));
+  run.writeFile("A.TXT", contentOf('a'));
+  run.writeFile("b.txt", "b");
+  run.writeFile("Old Notes.doc", "");
+  run.start();
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 0) << errors(run);
+  const std::string password =
+      "Gr\x81\xE1"
+      "e, alle";
+  EXPECT_EQ(run.readFile("A.TXT"), referenceTransform(contentOf('a'), password));
+  EXPECT_EQ(run.readFile("b.txt"), referenceTransform("b", password));
+  EXPECT_EQ(run.readFile("Old Notes.doc"), "");
+  EXPECT_EQ(errors(run),
+            "varko: A.TXT: 3000 bytes transformed\n"
+            "varko: b.txt: 1 byte transformed\n"
+            "varko: Old Notes.doc: 0 bytes transformed\n");
+  EXPECT_EQ(run.standardOutput(), "");
+  EXPECT_EQ(run.fileNames(), (std::vector<std::string>{"A.TXT", "Old Notes.doc", "b.txt"}));
+}
+
+TEST(TransformCommand, QuietSaysNothingAndAPasswordFileWorksLikeStandardInput) {
+  PtyRun run(commandLine({"-q", "--password-file", "pw", "NOTES.TXT"}));
+  run.writeFile("pw", "secret\n");
+  run.writeFile("NOTES.TXT", contentOf('n'));
+  run.start();
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 0);
+  EXPECT_EQ(run.received(), "");
+  EXPECT_EQ(run.readFile("NOTES.TXT"), referenceTransform(contentOf('n'), "secret"));
+}
+
+// The key number of the dialogue's password does to a file what the dialogue does to it.
+TEST(TransformCommand, KeyNumberEqualsTheDialoguesPasswordOfThatNumber) {
+  const std::string content = sampleContent();
+  PtyRun dialogue({.standardInputFile = "notes\rEPsecret\r"});
+  dialogue.writeFile("NOTES.TXT", content);
+  dialogue.start();
+  ASSERT_TRUE(dialogue.waitForExit()) << dialogue.screen().dump();
+  ASSERT_EQ(dialogue.exitCode(), 0);
+
+  for (const std::string key : {"-k", "--key", "--key="}) {
+    SCOPED_TRACE(key);
+    std::vector<std::string> arguments = {key, std::to_string(secretKey), "NOTES.TXT"};
+    if (key.ends_with('=')) arguments = {key + std::to_string(secretKey), "NOTES.TXT"};
+    PtyRun run(commandLine(arguments));
+    run.writeFile("NOTES.TXT", content);
+    run.start();
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(run.exitCode(), 0) << errors(run);
+    EXPECT_EQ(run.readFile("NOTES.TXT"), dialogue.readFile("NOTES.TXT"));
+  }
+}
+
+// A failure on one file is told with its name and cause in plain words; the others are done.
+TEST(TransformCommand, AFailingFileIsToldAndTheOthersAreStillDone) {
+  struct Case {
+    std::string name;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {"missing.txt", "No such file or directory"},
+      {"folder", "Is a directory"},
+      {"locked.txt", "Permission denied"},
+      {"dir/missing", "No such file or directory"},
+      {"", "No such file or directory"},
+      {"./FIRST", "the same file as FIRST, left as that made it"},
+  };
+  // Root ignores the file's mode, so the program then runs as an ordinary user.
+  const bool root = ::geteuid() == 0;
+  RunOptions options = commandLine({"-k", std::to_string(secretKey), "FIRST"});
+  for (const Case& c : cases) options.arguments.push_back(c.name);
+  options.arguments.push_back("LAST");
+  if (root) options.user = 65534;
+  PtyRun run(options);
+  run.writeFile("FIRST", contentOf('f'));
+  run.writeFile("LAST", contentOf('l'));
+  run.writeFile("locked.txt", contentOf('x'));
+  for (const char* name : {"FIRST", "LAST"}) ::chmod((run.directory() / name).c_str(), 0666);
+  ::chmod((run.directory() / "locked.txt").c_str(), 0444);
+  std::filesystem::create_directory(run.directory() / "folder");
+  run.start();
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 1);
+  std::string expected = "varko: FIRST: 3000 bytes transformed\n";
+  for (const Case& c : cases) expected += "varko: " + c.name + ": " + c.cause + "\n";
+  expected += "varko: LAST: 3000 bytes transformed\n";
+  EXPECT_EQ(errors(run), expected);
+  EXPECT_EQ(run.readFile("FIRST"), referenceTransform(contentOf('f'), "secret"));
+  EXPECT_EQ(run.readFile("LAST"), referenceTransform(contentOf('l'), "secret"));
+  EXPECT_EQ(run.readFile("locked.txt"), contentOf('x'));
+  EXPECT_EQ(run.fileNames(), (std::vector<std::string>{"FIRST", "LAST", "folder", "locked.txt"}));
+}
+
+// The bytes before the position stay; from it on the file gets the key bytes of its positions,
+// so a file done up to there becomes the whole transform.
+TEST(TransformCommand, FromFinishesAFileDoneUpToThatPosition) {
+  const std::string content = contentOf('c', 200000);
+  const std::string whole = referenceTransform(content, "secret");
+  for (const std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{65},
+                                 std::size_t{65537}, content.size() - 1, content.size()}) {
+    SCOPED_TRACE(from);
+    PtyRun run(commandLine(
+        {"-q", "-k", std::to_string(secretKey), "--from", std::to_string(from), "DATA"}));
+    run.writeFile("DATA", whole.substr(0, from) + content.substr(from));
+    run.start();
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(run.exitCode(), 0) << errors(run);
+    EXPECT_TRUE(run.readFile("DATA") == whole);
+  }
+}
+
+// What the process has handed to write calls so far, as the kernel counts it.
+std::int64_t bytesWritten(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string field;
+  std::int64_t value = 0;
+  while (io >> field >> value) {
+    if (field == "wchar:") return value;
+  }
+  return -1;
+}
+
+char stateOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+}
+
+// Stops the process (SIGSTOP) once its transform has written a first block; a quiet run with
+// the key given writes nothing else. Returns the bytes written by then.
+std::int64_t stopMidTransform(PtyRun& run) {
+  while (bytesWritten(run.pid()) <= 0 && !run.exited()) {
+    std::this_thread::sleep_for(100us);
+  }
+  run.sendSignal(SIGSTOP);
+  while (stateOf(run.pid()) != 'T' && !run.exited()) std::this_thread::sleep_for(1ms);
+  return bytesWritten(run.pid());
+}
+
+std::string largeContent() {
+  std::string content(std::size_t{128} << 20, '\0');
+  std::uint64_t state = 0x5EED;
+  for (char& byte : content) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    byte = static_cast<char>(state >> 56);
+  }
+  return content;
+}
+
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// Two requests to stop during a transform: the file stops at a block boundary, the run ends by
+// the signal, and standard error names the command that finishes the file, and the file that
+// was not started; that command makes the file exactly the whole transform.
+TEST(TransformCommand, AStoppedRunNamesTheCommandThatFinishesIt) {
+  const std::string content = largeContent();
+  const std::string whole = referenceTransform(content, "secret");
+  PtyRun stopped(commandLine({"-q", "-k", std::to_string(secretKey), "BIG", "NEXT"}));
+  stopped.writeFile("BIG", content);
+  stopped.writeFile("NEXT", "not yet");
+  stopped.start();
+  const std::int64_t reached = stopMidTransform(stopped);
+  ASSERT_GT(reached, 0);
+  ASSERT_LT(reached, static_cast<std::int64_t>(content.size())) << "the transform was done";
+  // Both wait while the process is stopped, and come as it goes on.
+  stopped.sendSignal(SIGTERM);
+  stopped.sendSignal(SIGINT);
+  stopped.sendSignal(SIGCONT);
+  ASSERT_TRUE(stopped.waitForExit());
+  const std::optional<int> signal = stopped.terminatingSignal();
+  EXPECT_TRUE(signal == SIGTERM || signal == SIGINT) << signal.value_or(0);
+
+  const std::regex told(
+      "varko: BIG: stopped at byte ([0-9]+) of ([0-9]+); finish it with: varko (.*)\n"
+      "varko: NEXT: not started\n");
+  std::smatch match;
+  const std::string said = errors(stopped);
+  ASSERT_TRUE(std::regex_match(said, match, told)) << said;
+  const auto done = static_cast<std::size_t>(std::stoll(match[1]));
+  EXPECT_EQ(match[2], std::to_string(content.size()));
+  EXPECT_GE(done, static_cast<std::size_t>(reached));
+  EXPECT_LT(done, content.size());
+  const std::string partial = stopped.readFile("BIG");
+  ASSERT_TRUE(partial.compare(0, done, whole, 0, done) == 0);
+  ASSERT_TRUE(partial.compare(done, std::string::npos, content, done) == 0);
+  EXPECT_EQ(stopped.readFile("NEXT"), "not yet");
+
+  const std::vector<std::string> command = wordsOf(match[3]);
+  EXPECT_EQ(command, (std::vector<std::string>{"-k", std::to_string(secretKey), "--from",
+                                               std::to_string(done), "BIG"}));
+  PtyRun finish(commandLine(command));
+  finish.writeFile("BIG", partial);
+  finish.start();
+  ASSERT_TRUE(finish.waitForExit());
+  EXPECT_EQ(finish.exitCode(), 0) << errors(finish);
+  EXPECT_TRUE(finish.readFile("BIG") == whole);
+}
+
+// One request is held until the file is whole; the run then ends before the next file.
+TEST(TransformCommand, ARequestToStopIsHeldUntilTheFileIsWhole) {
+  const std::string content = largeContent();
+  PtyRun stopped(commandLine({"-k", std::to_string(secretKey), "BIG", "NEXT"}));
+  stopped.writeFile("BIG", content);
+  stopped.writeFile("NEXT", "not yet");
+  stopped.start();
+  const std::int64_t reached = stopMidTransform(stopped);
+  ASSERT_LT(reached, static_cast<std::int64_t>(content.size())) << "the transform was done";
+  stopped.sendSignal(SIGTERM);
+  stopped.sendSignal(SIGCONT);
+  ASSERT_TRUE(stopped.waitForExit());
+  EXPECT_EQ(stopped.terminatingSignal(), SIGTERM);
+  EXPECT_EQ(errors(stopped), "varko: BIG: " + std::to_string(content.size()) +
+                                 " bytes transformed\nvarko: NEXT: not started\n");
+  EXPECT_TRUE(stopped.readFile("BIG") == referenceTransform(content, "secret"));
+  EXPECT_EQ(stopped.readFile("NEXT"), "not yet");
+}
+
+// A file that takes longer than a second shows how far it has got, on the one line that its
+// closing line then takes; -q shows neither. (The run is held up by a stop, not by a timing.)
+TEST(TransformCommand, ProgressShowsOnceAFileTakesLongerThanASecond) {
+  const std::string content = largeContent();
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "-q" : "");
+    RunOptions options = commandLine({"-k", std::to_string(secretKey), "BIG"});
+    if (quiet) options.arguments.insert(options.arguments.begin(), "-q");
+    PtyRun run(options);
+    run.writeFile("BIG", content);
+    run.start();
+    stopMidTransform(run);
+    std::this_thread::sleep_for(1200ms);
+    run.sendSignal(SIGCONT);
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(run.exitCode(), 0);
+    if (quiet) {
+      EXPECT_EQ(run.received(), "");
+      continue;
+    }
+    EXPECT_TRUE(
+        std::regex_search(run.received(), std::regex("BIG: [0-9]+% \\([0-9]+ of 128 MiB\\)")))
+        << run.received();
+    const std::string done = "varko: BIG: " + std::to_string(content.size()) + " bytes transformed";
+    EXPECT_TRUE(run.received().ends_with("\x1b[K" + done + "\r\n")) << run.received();
+    EXPECT_FALSE(run.screen().contains("%"));
+  }
+}
+
+TEST(TransformCommand, FromPastTheEndOfAFileIsAFailureOfThatFile) {
+  PtyRun run(commandLine({"-k", "1", "--from", "11", "SHORT", "LONG"}));
+  run.writeFile("SHORT", "ten bytes!");
+  run.writeFile("LONG", "eleven bytes");
+  run.start();
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 1);
+  EXPECT_EQ(errors(run),
+            "varko: SHORT: --from 11 is past its end (10 bytes)\n"
+            "varko: LONG: 1 byte transformed\n");
+  EXPECT_EQ(run.readFile("SHORT"), "ten bytes!");
+}
+
+TEST(TransformCommand, OutputLeavesTheInputUntouched) {
+  const std::string content = contentOf('o', 300000);
+  PtyRun run(commandLine({"-k", std::to_string(secretKey), "-o", "PLAIN.TXT", "NOTES.TXT"}));
+  run.writeFile("NOTES.TXT", content);
+  run.start();
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 0) << errors(run);
+  EXPECT_EQ(errors(run), "varko: NOTES.TXT -> PLAIN.TXT: 300000 bytes transformed\n");
+  EXPECT_TRUE(run.readFile("NOTES.TXT") == content);
+  EXPECT_TRUE(run.readFile("PLAIN.TXT") == referenceTransform(content, "secret"));
+}
+
+TEST(TransformCommand, AnExistingOutputIsRefusedUnlessForced) {
+  const std::string content = contentOf('o');
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    bool replaced;
+  };
+  for (const Case& c : {Case{{}, 1, false}, Case{{"-f"}, 0, true}, Case{{"--force"}, 0, true}}) {
+    SCOPED_TRACE(c.options.empty() ? "" : c.options.front());
+    RunOptions options = commandLine({"-q", "-o", "OUT"});
+    options.arguments.insert(options.arguments.end(), c.options.begin(), c.options.end());
+    options.arguments.push_back("IN");
+    PtyRun run(options);
+    run.writeFile("IN", content);
+    // Longer than the result: a replaced file keeps nothing of what it held.
+    run.writeFile("OUT", std::string(5000, 'x'));
+    run.start();
+    // The password is asked only once the output is known to be usable.
+    if (c.replaced) {
+      ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password: "); }));
+      run.type("secret\r");
+      ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password again: "); }));
+      run.type("secret\r");
+    }
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(run.exitCode(), c.status);
+    EXPECT_EQ(run.readFile("IN"), content);
+    if (c.replaced) {
+      EXPECT_TRUE(run.readFile("OUT") == referenceTransform(content, "secret"));
+    } else {
+      EXPECT_EQ(errors(run), "varko: OUT: File exists (-f replaces it)\n");
+      EXPECT_EQ(run.readFile("OUT"), std::string(5000, 'x'));
+    }
+  }
+}
+
+TEST(TransformCommand, OutputNamingItsInputIsAWrongCommandLine) {
+  PtyRun run(commandLine({"-k", "1", "-f", "-o", "./NOTES.TXT", "NOTES.TXT"}));
+  run.writeFile("NOTES.TXT", "keep me");
+  run.start();
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 2);
+  EXPECT_EQ(errors(run), "varko: -o names FILE itself; without -o, FILE is transformed in place\n");
+  EXPECT_EQ(run.readFile("NOTES.TXT"), "keep me");
+}
+
+// A password line that the prompt would not take as it stands is refused with the reason, and
+// nothing is changed: the same text must give the same key number in both faces.
+TEST(TransformCommand, APasswordLineThePromptWouldNotTakeIsRefused) {
+  struct Case {
+    std::string line;
+    std::string reason;
+  };
+  const std::string redo =
+      "the password prompt answers it with \"Redo from start\" (a comma outside double quotes, "
+      "or something after the closing quote)";
+  const std::vector<Case> cases = {
+      {"one,two\n", redo},
+      {"\"one\" two\n", redo},
+      {"\"one\",\n", redo},
+      {"price 5\xE2\x82\xAC\n", "character 8 has no code page 437 code"},
+      {"tab\there\n", "character 4 is a control character, an editing key at the password prompt"},
+      {"del\x7F\n", "character 4 is a control character, an editing key at the password prompt"},
+      {"x\xC2\xB2\n", "character 2 is one that the password prompt ignores"},
+      {"caf\xE9\n", "not valid UTF-8 text"},
+      {std::string(256, 'a') + "\n",
+       "longer than the 255 characters that the password prompt takes"},
+      {std::string(5000, 'a'), "longer than the 255 characters that the password prompt takes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    PtyRun run(withInput({"-p", "-", "NOTES.TXT"}, c.line));
+    run.writeFile("NOTES.TXT", "unchanged");
+    run.start();
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(run.exitCode(), 2);
+    EXPECT_EQ(errors(run), "varko: standard input: password line refused: " + c.reason + "\n");
+    EXPECT_EQ(run.readFile("NOTES.TXT"), "unchanged");
+  }
+}
+
+TEST(TransformCommand, APasswordFileThatGivesNoLineIsAWrongCommandLine) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"-p", "empty", "NOTES.TXT"}, "varko: empty: no password line: it is empty\n"},
+      {{"-p", "nowhere", "NOTES.TXT"}, "varko: nowhere: No such file or directory\n"},
+      {{"-p", ".", "NOTES.TXT"}, "varko: .: Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    PtyRun run(commandLine(c.arguments));
+    run.writeFile("empty", "");
+    run.writeFile("NOTES.TXT", "unchanged");
+    run.start();
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(run.exitCode(), 2);
+    EXPECT_EQ(errors(run), c.message);
+    EXPECT_EQ(run.readFile("NOTES.TXT"), "unchanged");
+  }
+}
+
+// Typed on the terminal, twice, never shown; the terminal's settings are as they were after.
+TEST(TransformCommand, ThePasswordIsAskedTwiceOnTheTerminalUnseen) {
+  PtyRun run(commandLine({"NOTES.TXT"}));
+  run.writeFile("NOTES.TXT", contentOf('n'));
+  run.start();
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password: "); }));
+  EXPECT_FALSE(run.screen().contains("Password again: "));
+  run.type("zqx w\xC3\xA4\r");
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password again: "); }));
+  run.type("zqx w\xC3\xA4\r");
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 0) << errors(run);
+  EXPECT_EQ(run.readFile("NOTES.TXT"), referenceTransform(contentOf('n'), "zqx w\x84"));
+  EXPECT_EQ(run.received().find("zqx"), std::string::npos) << run.received();
+  EXPECT_EQ(errors(run),
+            "Password: \nPassword again: \nvarko: NOTES.TXT: 3000 bytes transformed\n");
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+}
+
+// A password "from standard input" that is the terminal is typed there, once, unseen.
+TEST(TransformCommand, APasswordFromAStandardInputThatIsTheTerminalIsAskedOnce) {
+  PtyRun run(commandLine({"-p", "-", "NOTES.TXT"}));
+  run.writeFile("NOTES.TXT", contentOf('n'));
+  run.start();
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password: "); }));
+  run.type("secret\r");
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 0) << errors(run);
+  EXPECT_EQ(errors(run), "Password: \nvarko: NOTES.TXT: 3000 bytes transformed\n");
+  EXPECT_EQ(run.readFile("NOTES.TXT"), referenceTransform(contentOf('n'), "secret"));
+}
+
+TEST(TransformCommand, TwoDifferentAnswersAtThePromptChangeNothing) {
+  PtyRun run(commandLine({"NOTES.TXT"}));
+  run.writeFile("NOTES.TXT", "unchanged");
+  run.start();
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password: "); }));
+  run.type("secret\r");
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password again: "); }));
+  run.type("secrte\r");
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 1);
+  EXPECT_EQ(errors(run),
+            "Password: \nPassword again: \nvarko: the two passwords differ; nothing was changed\n");
+  EXPECT_EQ(run.readFile("NOTES.TXT"), "unchanged");
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+}
+
+// Interrupted at the prompt, the run leaves the terminal echoing again.
+TEST(TransformCommand, ASignalAtThePromptGivesTheTerminalBack) {
+  PtyRun run(commandLine({"NOTES.TXT"}));
+  run.writeFile("NOTES.TXT", "unchanged");
+  run.start();
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password: "); }));
+  EXPECT_EQ(run.settingsNow().c_lflag & ECHO, 0u);
+  run.type("half");
+  run.sendSignal(SIGTERM);
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.terminatingSignal(), SIGTERM);
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+  EXPECT_EQ(run.readFile("NOTES.TXT"), "unchanged");
+}
+
+}  // namespace
+}  // namespace varko::e2e
