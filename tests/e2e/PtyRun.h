@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -27,8 +28,17 @@ struct RunOptions {
   std::optional<std::string> standardInputFile{};
   // Standard input from a pipe that feedStandardInput writes to, instead of the terminal.
   bool standardInputPipe = false;
+  // Standard input opened from this path (another terminal, say) instead of the terminal.
+  std::optional<std::filesystem::path> standardInputPath{};
   // The program runs as this user and its group (needs root); the directory is opened to it.
   std::optional<uid_t> user{};
+  // As from an interactive shell: the program in a process group of its own in the foreground
+  // of the terminal, its parent in the same session, so that a stop signal really stops it.
+  bool jobControl = false;
+  // Core files as large as they come (ulimit -c unlimited).
+  bool coreDumps = false;
+  // The largest file the program may write, in bytes (ulimit -f).
+  std::optional<rlim_t> fileSizeLimit{};
 };
 
 // The built program, run in a fresh directory on a pseudo-terminal whose output is decoded by a
@@ -63,6 +73,10 @@ class PtyRun {
   // Follows the output for `duration`; true when the program is still running after it.
   bool keepsRunningFor(std::chrono::milliseconds duration);
   void sendSignal(int signal);
+  // What a shell does with the terminal while the program is stopped: it writes to it, and it
+  // sets the terminal's settings as it likes them.
+  void writeAsTheShell(std::string_view bytes);
+  void setSettings(const termios& settings);
   // Closes the terminal's master side, as a terminal window that is closed does.
   void hangUp();
   void feedStandardInput(std::string_view bytes);
@@ -70,6 +84,14 @@ class PtyRun {
   bool exited() const { return exited_; }
   std::optional<int> exitCode() const;
   std::optional<int> terminatingSignal() const;
+  // Whether the ended program left a core dump.
+  bool dumpedCore() const;
+  // Whether the program is stopped (by a stop signal) now.
+  bool stopped() const;
+  // Follows the output until the program is stopped; true when it is.
+  bool waitUntilStopped(std::chrono::milliseconds timeout = 10s);
+  // The bytes typed at the terminal that no program has read yet.
+  int unreadInput() const;
 
   const VtScreen& screen() const { return screen_; }
   // Every byte the terminal has received from the program.
@@ -96,7 +118,8 @@ class PtyRun {
   int inputPipe_ = -1;  // the writing end of the standard input pipe
   std::string received_;
   termios settingsBefore_{};
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;      // the child that is waited for
+  pid_t program_ = -1;  // the program itself: the child, or its child under job control
   bool exited_ = false;
   int status_ = 0;
 };
