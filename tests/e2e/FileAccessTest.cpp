@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <regex>
 #include <string>
@@ -142,6 +145,96 @@ TEST(FileAccess, AFullMediumEndsTheTransformWithTheBytesBeforeItWritten) {
   EXPECT_EQ(after.find_first_not_of('\0', written), std::string::npos)
       << "a byte after the " << written << " transformed ones has changed";
   EXPECT_EQ(run.fileNames(), std::vector<std::string>{"NOTES.TXT"});
+}
+
+// A disk whose store runs out of room under it: ext2 on a loop device whose backing file lies on
+// a small tmpfs that is then filled up. The file system takes the writes into the cache; only
+// when the cached bytes go to the disk does it learn that they cannot be kept.
+class FailingDisk {
+ public:
+  // Mounted on `directory`; a reason to skip when this machine cannot build one.
+  std::string mountOn(const std::filesystem::path& directory) {
+    if (geteuid() != 0) return "a loop device needs root";
+    backing_ = directory.parent_path() / "backing";
+    std::filesystem::create_directory(backing_);
+    if (mount("tmpfs", backing_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m") != 0) {
+      return std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    }
+    backingMounted_ = true;
+    const std::string image = (backing_ / "disk.img").string();
+    std::ofstream{image};
+    std::filesystem::resize_file(image, 64 << 20);
+    if (!run("mkfs.ext2 -q -F " + image)) return "mkfs.ext2 failed";
+    loop_ = output("losetup -f --show " + image);
+    if (loop_.empty()) return "no loop device";
+    if (mount(loop_.c_str(), directory.c_str(), "ext2", 0, nullptr) != 0) {
+      return std::string("cannot mount ext2: ") + std::strerror(errno);
+    }
+    mounted_ = directory;
+    return {};
+  }
+
+  // From now on the disk's store takes nothing more.
+  void fillTheStore() {
+    ::sync();
+    std::ofstream filler(backing_ / "filler", std::ios::binary);
+    const std::string chunk(1 << 16, '\0');
+    while (filler.write(chunk.data(), static_cast<std::streamsize>(chunk.size()))) {
+    }
+  }
+
+  ~FailingDisk() {
+    if (!mounted_.empty()) umount2(mounted_.c_str(), MNT_DETACH);
+    if (!loop_.empty()) run("losetup -d " + loop_);
+    if (backingMounted_) umount2(backing_.c_str(), MNT_DETACH);
+  }
+
+ private:
+  static bool run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+  }
+  static std::string output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, pipe) != nullptr) text += line;
+      pclose(pipe);
+    }
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+
+  std::filesystem::path backing_;
+  std::filesystem::path mounted_;
+  std::string loop_;
+  bool backingMounted_ = false;
+};
+
+// The bytes of the transform never reach the disk: the run says so instead of showing the
+// closing screen.
+TEST(FileAccess, ADiskThatCannotKeepTheBytesEndsTheRunWithAnErrorNotWithSuccess) {
+  PtyRun run;
+  FailingDisk disk;
+  if (const std::string reason = disk.mountOn(run.directory()); !reason.empty()) {
+    GTEST_SKIP() << reason;
+  }
+  // Sparse: the file system has room for its blocks, the store under it will not.
+  run.writeFile("NOTES.TXT", "");
+  std::filesystem::resize_file(run.directory() / "NOTES.TXT", 16 << 20);
+  disk.fillTheStore();
+  run.start();
+
+  ASSERT_NO_FATAL_FAILURE(answerTheDialogue(run, "notes"));
+  ASSERT_TRUE(run.waitUntil(rowReads(6, std::string(hitAnyKey)))) << run.screen().dump();
+  EXPECT_TRUE(std::regex_match(run.screen().row(4),
+                               std::regex("(Disk full|Device I/O error) in module ZAFREN   at "
+                                          "address [0-9A-F]{4}:[0-9A-F]{4}")))
+      << run.screen().row(4);
+  EXPECT_FALSE(closingScreenShown(run.screen()));
+  run.type(" ");
+  ASSERT_TRUE(run.waitForExit(10s)) << run.screen().dump();
+  EXPECT_EQ(run.exitCode(), 1);
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
 }
 
 }  // namespace

@@ -34,6 +34,39 @@ gid_t groupOf(uid_t user) {
   return entry != nullptr ? entry->pw_gid : static_cast<gid_t>(user);
 }
 
+// In the child that leads the terminal's session, as an interactive shell starts a job: the
+// program in a process group of its own, made the terminal's foreground before it runs, with its
+// pid told through `pidOut`. The child then ends as the program ends (a core dump is not passed
+// on).
+[[noreturn]] void runAsShellWould(int terminal, int pidOut, char* const argv[],
+                                  char* const envp[]) {
+  int go[2];
+  if (pipe2(go, O_CLOEXEC) != 0) _exit(124);
+  const pid_t job = fork();
+  if (job < 0) _exit(124);
+  if (job == 0) {
+    ::close(go[1]);
+    setpgid(0, 0);
+    char ready;
+    while (::read(go[0], &ready, 1) < 0 && errno == EINTR) {
+    }
+    execve(argv[0], argv, envp);
+    _exit(127);
+  }
+  setpgid(job, job);
+  tcsetpgrp(terminal, job);
+  if (::write(pidOut, &job, sizeof job) != sizeof job) _exit(124);
+  ::close(go[1]);
+  int status = 0;
+  while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) {
+    signal(WTERMSIG(status), SIG_DFL);
+    kill(getpid(), WTERMSIG(status));
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
+}
+
 // A shell has been used on this terminal before the program starts.
 constexpr std::string_view earlierOutput =
     "user@host:~$ ls\r\nNOTES.TXT  report.doc  old-stuff\r\nuser@host:~$ varko\r\n";
@@ -54,6 +87,7 @@ PtyRun::PtyRun(RunOptions options)
 
 PtyRun::~PtyRun() {
   if (pid_ > 0 && !exited_) {
+    ::kill(program_, SIGKILL);
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, &status_, 0);
   }
@@ -96,6 +130,11 @@ std::vector<std::string> PtyRun::environment() const {
 }
 
 int PtyRun::openStandardInput() {
+  if (options_.standardInputPath) {
+    const int input = ::open(options_.standardInputPath->c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (input < 0) fail("open standard input");
+    return input;
+  }
   if (options_.standardInputPipe) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe2");
@@ -131,7 +170,9 @@ void PtyRun::start() {
     if (output < 0) fail("open standard output file");
   }
   int input = slave_;
-  if (options_.standardInputFile || options_.standardInputPipe) input = openStandardInput();
+  if (options_.standardInputFile || options_.standardInputPipe || options_.standardInputPath) {
+    input = openStandardInput();
+  }
   const gid_t group = options_.user ? groupOf(*options_.user) : 0;
   if (options_.user) openToUser(*options_.user, group);
 
@@ -146,6 +187,11 @@ void PtyRun::start() {
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   const std::string directory = directory_.string();
+  const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+  const rlimit fileSize{options_.fileSizeLimit.value_or(RLIM_INFINITY),
+                        options_.fileSizeLimit.value_or(RLIM_INFINITY)};
+  int programPid[2];
+  if (pipe2(programPid, O_CLOEXEC) != 0) fail("pipe2");
 
   pid_ = fork();
   if (pid_ < 0) fail("fork");
@@ -156,13 +202,22 @@ void PtyRun::start() {
     dup2(output, STDOUT_FILENO);
     dup2(slave_, STDERR_FILENO);
     if (chdir(directory.c_str()) != 0) _exit(126);
+    if (options_.coreDumps && setrlimit(RLIMIT_CORE, &unlimited) != 0) _exit(125);
+    if (options_.fileSizeLimit && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(125);
     if (options_.user &&
         (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(*options_.user) != 0)) {
       _exit(125);
     }
+    if (options_.jobControl) runAsShellWould(slave_, programPid[1], argv.data(), envp.data());
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  ::close(programPid[1]);
+  program_ = pid_;
+  if (options_.jobControl && ::read(programPid[0], &program_, sizeof program_) != sizeof program_) {
+    fail("read the program's pid");
+  }
+  ::close(programPid[0]);
   if (output != slave_) ::close(output);
   if (input != slave_) ::close(input);
 }
@@ -241,7 +296,17 @@ bool PtyRun::keepsRunningFor(std::chrono::milliseconds duration) {
 }
 
 void PtyRun::sendSignal(int signal) {
-  if (pid_ > 0 && !exited_) ::kill(pid_, signal);
+  if (program_ > 0 && !exited_) ::kill(program_, signal);
+}
+
+void PtyRun::writeAsTheShell(std::string_view bytes) {
+  if (::write(slave_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    fail("write as the shell");
+  }
+}
+
+void PtyRun::setSettings(const termios& settings) {
+  if (tcsetattr(slave_, TCSANOW, &settings) != 0) fail("tcsetattr");
 }
 
 void PtyRun::resize(int columns, int rows) {
@@ -288,6 +353,33 @@ std::optional<int> PtyRun::exitCode() const {
 std::optional<int> PtyRun::terminatingSignal() const {
   if (!exited_ || !WIFSIGNALED(status_)) return std::nullopt;
   return WTERMSIG(status_);
+}
+
+bool PtyRun::dumpedCore() const {
+  return exited_ && WIFSIGNALED(status_) && WCOREDUMP(status_);
+}
+
+// The state is the field after the command's name in parentheses, which may hold anything.
+bool PtyRun::stopped() const {
+  std::ifstream in("/proc/" + std::to_string(program_) + "/stat");
+  const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::size_t nameEnd = stat.rfind(')');
+  return nameEnd != std::string::npos && nameEnd + 2 < stat.size() && stat[nameEnd + 2] == 'T';
+}
+
+bool PtyRun::waitUntilStopped(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!stopped() && !exited_ && std::chrono::steady_clock::now() < deadline) {
+    pump(10ms);
+    reap();
+  }
+  return stopped();
+}
+
+int PtyRun::unreadInput() const {
+  int count = 0;
+  if (ioctl(slave_, FIONREAD, &count) != 0) fail("FIONREAD");
+  return count;
 }
 
 termios PtyRun::settingsNow() const {

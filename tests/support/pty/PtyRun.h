@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -28,10 +29,19 @@ struct RunOptions {
   std::optional<std::string> standardInputFile{};
   // Standard input from a pipe that feedStandardInput writes to, instead of the terminal.
   bool standardInputPipe = false;
+  // Standard input opened from this path (another terminal, say) instead of the terminal.
+  std::optional<std::filesystem::path> standardInputPath{};
   // The program runs as this user and its group (needs root); the directory is opened to it.
   std::optional<uid_t> user{};
   // "NAME=value" entries added to the program's environment, or replacing its entry of that name.
   std::vector<std::string> environment{};
+  // As from an interactive shell: the program in a process group of its own in the foreground
+  // of the terminal, its parent in the same session, so that a stop signal really stops it.
+  bool jobControl = false;
+  // Core files as large as they come (ulimit -c unlimited).
+  bool coreDumps = false;
+  // The largest file the program may write, in bytes (ulimit -f).
+  std::optional<rlim_t> fileSizeLimit{};
 };
 
 // The program the runs start: each test executable that links the harness names its own.
@@ -74,6 +84,10 @@ class PtyRun {
   // How often the program has gone to sleep and been woken so far (its voluntary context
   // switches): what an idle program must not do many times a second.
   long wakeUps() const;
+  // What a shell does with the terminal while the program is stopped: it writes to it, and it
+  // sets the terminal's settings as it likes them.
+  void writeAsTheShell(std::string_view bytes);
+  void setSettings(const termios& settings);
   // Closes the terminal's master side, as a terminal window that is closed does.
   void hangUp();
   void feedStandardInput(std::string_view bytes);
@@ -82,6 +96,14 @@ class PtyRun {
   pid_t pid() const { return pid_; }
   std::optional<int> exitCode() const;
   std::optional<int> terminatingSignal() const;
+  // Whether the ended program left a core dump.
+  bool dumpedCore() const;
+  // Whether the program is stopped (by a stop signal) now.
+  bool stopped() const;
+  // Follows the output until the program is stopped; true when it is.
+  bool waitUntilStopped(std::chrono::milliseconds timeout = 10s);
+  // The bytes typed at the terminal that no program has read yet.
+  int unreadInput() const;
 
   const VtScreen& screen() const { return screen_; }
   // Every byte the terminal has received from the program.
@@ -108,7 +130,8 @@ class PtyRun {
   int inputPipe_ = -1;  // the writing end of the standard input pipe
   std::string received_;
   termios settingsBefore_{};
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;      // the child that is waited for
+  pid_t program_ = -1;  // the program itself: the child, or its child under job control
   bool exited_ = false;
   int status_ = 0;
 };
