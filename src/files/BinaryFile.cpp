@@ -88,7 +88,8 @@ HostPathOpening BinaryFile::openHostPath(FileTable& table, int number, const std
   const HostResult<HostHandle> opened = host.open(path, access);
   if (!opened.ok()) return {std::nullopt, opened.failure};
   try {
-    table.enter({number, access, opened.value, host.isCharacterDevice(opened.value), 0, path, path});
+    table.enter(
+        {number, access, opened.value, host.isCharacterDevice(opened.value), 0, path, path});
   } catch (const std::bad_alloc&) {
     host.close(opened.value);
     throw;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/pty/PtyRun.h"
 #include "support/fakes/ReferenceKeystream.h"
+#include "support/pty/PtyRun.h"
 
 namespace varko::e2e {
 namespace {

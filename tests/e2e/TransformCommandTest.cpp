@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/fakes/ReferenceKeystream.h"
 #include "support/pty/DialogueScreens.h"
 #include "support/pty/PtyRun.h"
-#include "support/fakes/ReferenceKeystream.h"
 #include "support/pty/ScreenExpectations.h"
 
 namespace varko::e2e {
