@@ -8,6 +8,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "host/system/Interrupted.h"
 #include "host/system/SignalRestore.h"
 #include "host/system/WriteAll.h"
 
@@ -15,10 +16,7 @@ namespace varko::host {
 namespace {
 
 int setSettings(int fd, const termios& settings) {
-  int result;
-  while ((result = tcsetattr(fd, TCSANOW, &settings)) != 0 && errno == EINTR) {
-  }
-  return result;
+  return retryingInterrupts([&] { return tcsetattr(fd, TCSANOW, &settings); });
 }
 
 }  // namespace
@@ -28,8 +26,8 @@ LineOutcome readFirstLine(int fd, SecretLine& line) {
   for (;;) {
     const std::size_t room = line.bytes.size() - line.size;
     if (room == 0) return {LineOutcome::Kind::TooLong};
-    const ssize_t got = ::read(fd, line.bytes.data() + line.size, room);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got =
+        retryingInterrupts([&] { return ::read(fd, line.bytes.data() + line.size, room); });
     if (got < 0) return {LineOutcome::Kind::Failed, errno};
     if (got == 0) {
       return {line.size == 0 ? LineOutcome::Kind::NoLine : LineOutcome::Kind::Line};

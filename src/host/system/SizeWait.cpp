@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/system/InputWait.h"
+#include "host/system/Interrupted.h"
 #include "host/system/TerminalDisplay.h"
 #include "host/terminal/ControlSequences.h"
 
@@ -34,17 +35,15 @@ enum class Typed { Nothing, CtrlC, HangUp };
 // The keys typed: only Ctrl-C counts.
 Typed readTyped(const Terminal& terminal) {
   std::array<char, 64> bytes;
-  for (;;) {
-    const ssize_t got = read(terminal.fd(), bytes.data(), bytes.size());
-    if (got > 0) {
-      return std::find(bytes.begin(), bytes.begin() + got, ctrlC) != bytes.begin() + got
-                 ? Typed::CtrlC
-                 : Typed::Nothing;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Typed::Nothing;
-    return Typed::HangUp;
+  const ssize_t got =
+      retryingInterrupts([&] { return read(terminal.fd(), bytes.data(), bytes.size()); });
+  if (got > 0) {
+    return std::find(bytes.begin(), bytes.begin() + got, ctrlC) != bytes.begin() + got
+               ? Typed::CtrlC
+               : Typed::Nothing;
   }
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Typed::Nothing;
+  return Typed::HangUp;
 }
 
 }  // namespace
