@@ -11,12 +11,6 @@
 namespace varko::e2e {
 namespace {
 
-// The terminal turns each line feed into a carriage return and a line feed.
-std::string withoutCarriageReturns(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  return text;
-}
-
 // Standard output goes into a file, so the terminal receives only what goes to standard error.
 RunOptions commandLine(std::vector<std::string> arguments) {
   return {.standardOutputToFile = true, .arguments = std::move(arguments)};

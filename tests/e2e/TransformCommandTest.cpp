@@ -23,12 +23,6 @@ namespace {
 
 using test::referenceTransform;
 
-// The terminal turns each line feed into a carriage return and a line feed.
-std::string withoutCarriageReturns(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  return text;
-}
-
 // Standard output goes into a file, so the terminal receives only what goes to standard error
 // (and the prompts, which go to the terminal itself).
 RunOptions commandLine(std::vector<std::string> arguments) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -391,6 +392,11 @@ termios PtyRun::settingsNow() const {
 bool PtyRun::inRawMode() const {
   const termios now = settingsNow();
   return (now.c_lflag & (ICANON | ECHO | ISIG)) == 0;
+}
+
+std::string withoutCarriageReturns(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
 }
 
 }  // namespace varko::e2e

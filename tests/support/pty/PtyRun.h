@@ -136,4 +136,7 @@ class PtyRun {
   int status_ = 0;
 };
 
+// What the program wrote, without the carriage returns the terminal puts before each line feed.
+std::string withoutCarriageReturns(std::string text);
+
 }  // namespace varko::e2e
