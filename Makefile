@@ -6,9 +6,9 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 RUN_DIR ?=
 DEMO_DIR = $(BUILD)/demo
 
-# dd's conv= flags for the bench's file on the temporary folder's file system; with a program
-# that syncs a disk file before closing it, compare against notrunc,fdatasync.
-BENCH_DISK_DD_CONV ?= notrunc
+# dd's conv= flags for the bench's file on the temporary folder's file system: the program syncs
+# a disk file before it closes it, so dd does too.
+BENCH_DISK_DD_CONV ?= notrunc,fdatasync
 
 # `make fuzz` runs every fuzz target this many seconds (all at once).
 FUZZ_SECONDS ?= 300
