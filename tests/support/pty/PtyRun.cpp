@@ -374,7 +374,10 @@ bool PtyRun::waitUntilStopped(std::chrono::milliseconds timeout) {
     pump(10ms);
     reap();
   }
-  return stopped();
+  if (!stopped()) return false;
+  // What the program wrote before it stopped may still wait in the terminal.
+  settle();
+  return true;
 }
 
 int PtyRun::unreadInput() const {
