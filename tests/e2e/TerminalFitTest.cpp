@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,18 +57,27 @@ TEST(TerminalFit, ATerminalTooSmallIsWaitedOnAndAShrinkShowsWhatFits) {
   ASSERT_NO_FATAL_FAILURE(expectSigtermRestoresTheTerminal(run));
 }
 
-TEST(TerminalFit, CtrlCWhileATerminalTooSmallIsWaitedOnEndsTheRun) {
-  PtyRun run({.columns = 60, .rows = 10});
-  run.writeFile("NOTES.TXT", "untouched");
-  run.start();
-  ASSERT_TRUE(run.waitUntil(received(run, sizeLine(60, 10)), 10s)) << run.received();
-  run.type("notes\r\x03");
-  ASSERT_TRUE(run.waitForExit(5s));
-  EXPECT_EQ(run.exitCode(), 1);
-  EXPECT_EQ(run.received().find(frameStart), std::string::npos);
-  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
-  EXPECT_EQ(run.fileNames(), std::vector<std::string>{"NOTES.TXT"});
-  EXPECT_EQ(run.readFile("NOTES.TXT"), "untouched");
+// Ctrl-C, or a signal that would end the run, ends the wait: nothing is open yet, the run ends
+// as a refusal.
+TEST(TerminalFit, CtrlCOrASignalWhileATerminalTooSmallIsWaitedOnEndsTheRun) {
+  for (const int signal : {0, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal == 0 ? "Ctrl-C" : strsignal(signal));
+    PtyRun run({.columns = 60, .rows = 10});
+    run.writeFile("NOTES.TXT", "untouched");
+    run.start();
+    ASSERT_TRUE(run.waitUntil(received(run, sizeLine(60, 10)), 10s)) << run.received();
+    if (signal == 0) {
+      run.type("notes\r\x03");
+    } else {
+      run.sendSignal(signal);
+    }
+    ASSERT_TRUE(run.waitForExit(5s));
+    EXPECT_EQ(run.exitCode(), 1);
+    EXPECT_EQ(run.received().find(frameStart), std::string::npos);
+    EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+    EXPECT_EQ(run.fileNames(), std::vector<std::string>{"NOTES.TXT"});
+    EXPECT_EQ(run.readFile("NOTES.TXT"), "untouched");
+  }
 }
 
 // A terminal that can only print lines (an editor's shell buffer) is told so on standard error,

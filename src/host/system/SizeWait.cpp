@@ -9,6 +9,7 @@
 
 #include "host/system/InputWait.h"
 #include "host/system/Interrupted.h"
+#include "host/system/SignalRestore.h"
 #include "host/system/TerminalDisplay.h"
 #include "host/terminal/ControlSequences.h"
 
@@ -46,9 +47,9 @@ Typed readTyped(const Terminal& terminal) {
   return Typed::HangUp;
 }
 
-}  // namespace
-
-bool awaitUsableSize(Terminal& terminal) {
+// Until the terminal is large enough (true), or Ctrl-C, a hangup or a request to stop ends the
+// wait (false).
+bool waitForUsableSize(Terminal& terminal) {
   ScreenSize told{.columns = 0, .rows = 0};
   for (;;) {
     const ScreenSize size{.columns = terminal.columns(), .rows = terminal.rows()};
@@ -57,8 +58,10 @@ bool awaitUsableSize(Terminal& terminal) {
       terminal.write(tooSmallLine(size));
       told = size;
     }
-    switch (waitForInput(terminal.fd(), std::nullopt, [&] { return terminal.takeResize(); })) {
+    const auto resizedOrStopped = [&] { return terminal.takeResize() || stopRequestsHeld() > 0; };
+    switch (waitForInput(terminal.fd(), std::nullopt, resizedOrStopped)) {
       case WaitEnd::Stopped:  // resized: looked at again
+        if (stopRequestsHeld() > 0) return false;
         break;
       case WaitEnd::Input:
         if (readTyped(terminal) != Typed::Nothing) return false;
@@ -68,6 +71,17 @@ bool awaitUsableSize(Terminal& terminal) {
         return false;
     }
   }
+}
+
+}  // namespace
+
+bool awaitUsableSize(Terminal& terminal) {
+  // Nothing is open yet: a signal that would end the run ends the wait, and the run ends as
+  // after Ctrl-C.
+  holdStopRequests();
+  const bool usable = waitForUsableSize(terminal);
+  releaseStopRequests();
+  return usable;
 }
 
 }  // namespace varko::host
