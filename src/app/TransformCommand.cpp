@@ -49,13 +49,15 @@ class TransformRun {
 
   FileResult intoOutput(const std::string& path, const std::string& output) {
     if (!isNewRegularFile(path)) return FileResult::Failed;
-    if (options_.force && ::unlink(output.c_str()) != 0 && errno != ENOENT) {
-      tell(output + ": " + plainWordsOfErrno(errno));
-      return FileResult::Failed;
-    }
     HostPathOpening input =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadOnly, false);
     if (!input.file) return refused(path, *input.refusal);
+    // The file it replaces goes only once there is something to replace it with.
+    if (options_.force && ::unlink(output.c_str()) != 0 && errno != ENOENT) {
+      closeAll();
+      tell(output + ": " + plainWordsOfErrno(errno));
+      return FileResult::Failed;
+    }
     HostPathOpening result =
         BinaryFile::openHostPath(table_, outputNumber, output, FileAccess::ReadWrite, true);
     if (!result.file) {

@@ -334,6 +334,20 @@ TEST(TransformCommand, OutputLeavesTheInputUntouched) {
   EXPECT_TRUE(run.readFile("PLAIN.TXT") == referenceTransform(content, "secret"));
 }
 
+// A forced output stays as it was when the input cannot be read.
+TEST(TransformCommand, AForcedOutputIsKeptWhenTheInputCannotBeRead) {
+  RunOptions options = commandLine({"-q", "-k", "646", "-f", "-o", "OUT", "IN"});
+  if (geteuid() == 0) options.user = 65534;  // root reads every file
+  PtyRun run(options);
+  run.writeFile("IN", contentOf('i'));
+  run.writeFile("OUT", "kept");
+  std::filesystem::permissions(run.directory() / "IN", std::filesystem::perms::none);
+  run.start();
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 1);
+  EXPECT_EQ(run.readFile("OUT"), "kept");
+}
+
 TEST(TransformCommand, AnExistingOutputIsRefusedUnlessForced) {
   const std::string content = contentOf('o');
   struct Case {
