@@ -21,11 +21,6 @@ ObtainedKey none(int status) {
   return {std::nullopt, status};
 }
 
-std::string tooLong() {
-  return "longer than the " + std::to_string(longestPasswordLine) +
-         " characters that the password prompt takes";
-}
-
 // Asked on the terminal, twice unless `times` is 1; what the person typed wrong is a failure,
 // not a wrong command line.
 ObtainedKey keyFromTerminal(host::CharacterSet set, int times) {
@@ -47,7 +42,7 @@ ObtainedKey keyFromTerminal(host::CharacterSet set, int times) {
       return none(static_cast<int>(ExitStatus::Failure));
     }
     if (outcome.kind == Kind::TooLong) {
-      tell("password refused: " + tooLong() + "; nothing was changed");
+      tell("password refused: " + tooLongForThePrompt() + "; nothing was changed");
       return none(static_cast<int>(ExitStatus::Failure));
     }
     if (outcome.kind == Kind::Failed) {
@@ -88,7 +83,7 @@ ObtainedKey keyFromFile(const std::string& path, host::CharacterSet set) {
       tell(name + ": no password line: it is empty");
       return none(refusedPasswordStatus);
     case Kind::TooLong:
-      tell(name + ": password line refused: " + tooLong());
+      tell(name + ": password line refused: " + tooLongForThePrompt());
       return none(refusedPasswordStatus);
     case Kind::Failed:
       tell(name + ": " + plainWordsOfErrno(outcome.error));

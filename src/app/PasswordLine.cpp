@@ -67,6 +67,11 @@ LineKey refusalOf(std::string reason) {
 
 }  // namespace
 
+std::string tooLongForThePrompt() {
+  return "longer than the " + std::to_string(longestPasswordLine) +
+         " characters that the password prompt takes";
+}
+
 LineKey keyNumberOfLine(std::string_view line, host::CharacterSet set) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   std::optional<std::u32string> characters = host::charactersOf(line, set);
@@ -80,10 +85,7 @@ LineKey keyNumberOfLine(std::string_view line, host::CharacterSet set) {
     if (typed.typed != Typed::Entered) return refusalOf(characterRefusal(i + 1, typed.typed));
     codes += static_cast<char>(typed.code);
   }
-  if (codes.size() > longestPasswordLine) {
-    return refusalOf("longer than the " + std::to_string(longestPasswordLine) +
-                     " characters that the password prompt takes");
-  }
+  if (codes.size() > longestPasswordLine) return refusalOf(tooLongForThePrompt());
   const std::optional<std::string_view> answer = answerOf(codes);
   if (!answer) {
     return refusalOf(

@@ -12,6 +12,9 @@ namespace varko {
 // The longest line the password prompt takes.
 inline constexpr std::size_t longestPasswordLine = 255;
 
+// Why a line longer than longestPasswordLine is refused.
+std::string tooLongForThePrompt();
+
 // The key number of a password line, or why the password prompt would not take that line.
 struct LineKey {
   std::optional<KeyNumber> key;

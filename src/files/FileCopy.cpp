@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <span>
 
+#include "base/AlignedBuffer.h"
 #include "files/BinaryFile.h"
 
 namespace varko {
@@ -16,11 +16,10 @@ constexpr std::int64_t copyBlockSize = std::int64_t{1} << 20;
 
 void copyFile(BinaryFile& from, BinaryFile& to) {
   const std::int64_t length = from.length();
-  const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(
-      static_cast<std::size_t>(std::min(length, copyBlockSize)));
+  const AlignedBuffer block(static_cast<std::size_t>(std::min(length, copyBlockSize)));
   for (std::int64_t offset = 0; offset < length; offset += copyBlockSize) {
-    const std::span<std::uint8_t> bytes(
-        block.get(), static_cast<std::size_t>(std::min(length - offset, copyBlockSize)));
+    const auto bytes =
+        block.bytes().first(static_cast<std::size_t>(std::min(length - offset, copyBlockSize)));
     const BlockRead read = from.readBlock(offset + 1, bytes);
     to.writeBlock(offset + 1, bytes.first(read.count));
     if (read.failure) throw *read.failure;
