@@ -396,10 +396,12 @@ TEST(KeyDecoderTest, RandomBytesGiveAtMostAKeyPerByte) {
 // left in the decoder. The decoder lives in the test's own storage, read after the decoder's end.
 TEST(KeyDecoderTest, KeysTakenOrDiscardedLeaveNothingBehind) {
   const std::string password = "qJzXw\xc3\xa9Qv";  // é is a UTF-8 character of two bytes
-  const std::string asKeys = "q\0J\0z\0X\0w\0";    // characters as the queue holds them
+  // The characters as the queue holds them (a character and a scan code of 0 each).
+  const std::string asKeys("q\0J\0z\0X\0w\0", 10);
   enum class End { Taken, Discarded, Overfull };
   for (const End end : {End::Taken, End::Discarded, End::Overfull}) {
-    alignas(KeyDecoder) unsigned char storage[sizeof(KeyDecoder)];
+    // Zeroed first: the scan looks at the padding too, which the decoder never writes.
+    alignas(KeyDecoder) unsigned char storage[sizeof(KeyDecoder)] = {};
     const std::string_view bytes(reinterpret_cast<const char*>(storage), sizeof storage);
     auto* decoder = new (storage) KeyDecoder(CharacterSet::Utf8);
     const std::size_t times = end == End::Overfull ? KeyDecoder::keyRoom : 1;
