@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
-#include <pty.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -184,18 +183,13 @@ TEST_F(TerminalKeyboardTest, ACharacterSplitAcrossWritesFarApartIsOneKey) {
 }
 
 TEST(TerminalKeyboardHangupTest, HangupEndsTheInputForGood) {
-  int master = -1;
-  int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  {
-    Terminal terminal(slave);
-    TerminalKeyboard keyboard(terminal, CharacterSet::Utf8);
-    close(master);
-    EXPECT_FALSE(keyboard.nextKey().has_value());
-    EXPECT_FALSE(keyboard.nextKey().has_value());
-    EXPECT_FALSE(keyboard.keyWaiting());
-  }
-  close(slave);
+  e2e::PseudoTerminal pty;
+  Terminal terminal(pty.slave());
+  TerminalKeyboard keyboard(terminal, CharacterSet::Utf8);
+  pty.hangUp();
+  EXPECT_FALSE(keyboard.nextKey().has_value());
+  EXPECT_FALSE(keyboard.nextKey().has_value());
+  EXPECT_FALSE(keyboard.keyWaiting());
 }
 
 }  // namespace
