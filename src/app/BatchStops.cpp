@@ -17,8 +17,8 @@ std::string finishCommand(const TransformOptions& options, std::int64_t done,
   return command + shellWord(path);
 }
 
-std::string line(std::string text) {
-  return "varko: " + text + "\n";
+std::string line(const std::string& text) {
+  return messageLine(text);
 }
 
 }  // namespace

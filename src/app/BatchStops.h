@@ -8,7 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/FileProgress.h"
-#include "seams/StopRequests.h"
+#include "app/FileStops.h"
 
 namespace varko {
 
@@ -17,15 +17,14 @@ namespace varko {
 // a second one stops the file at the next block boundary. Either way the request then ends the
 // run, once standard error has said how to go on: the command that finishes the stopped file,
 // and the files not started. Meanwhile it shows the file's progress.
-class BatchStops final : public StopRequests {
+class BatchStops final : public FileStops {
  public:
   BatchStops(const TransformOptions& options, bool showProgress);
   ~BatchStops() override;
   BatchStops(const BatchStops&) = delete;
   BatchStops& operator=(const BatchStops&) = delete;
 
-  // The file transformed next, as the command line names it, and the files after it.
-  void startFile(const std::string& path, std::span<const std::string> later);
+  void startFile(const std::string& path, std::span<const std::string> later) override;
 
   void hold(std::string_view name, std::int64_t length) override;
   bool stopHere(std::int64_t done) override;

@@ -1,12 +1,8 @@
 #include "app/Messages.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
-
-#include "host/system/WriteAll.h"
 
 namespace varko {
 namespace {
@@ -56,11 +52,16 @@ bool safeInShell(char c) {
 
 }  // namespace
 
-void tell(std::string_view text) {
+std::string messageLine(std::string_view text) {
   std::string line = "varko: ";
   line += text;
   line += '\n';
-  host::writeAll(STDERR_FILENO, line.data(), line.size());
+  return line;
+}
+
+void tell(OutputStream& errors, std::string_view text) {
+  errors.write(messageLine(text));
+  errors.flush();
 }
 
 std::string_view plainWordsOf(FileCause cause) {
