@@ -6,17 +6,6 @@
 namespace varko {
 namespace {
 
-// The command that finishes a file stopped at `done`: the same key, from there on.
-std::string finishCommand(const TransformOptions& options, std::int64_t done,
-                          const std::string& path) {
-  std::string command = "varko";
-  if (options.keyNumber) command += " -k " + std::to_string(*options.keyNumber);
-  if (options.passwordFile) command += " -p " + shellWord(*options.passwordFile);
-  command += " --from " + std::to_string(done);
-  command += path.starts_with('-') ? " -- " : " ";
-  return command + shellWord(path);
-}
-
 std::string line(const std::string& text) {
   return messageLine(text);
 }
@@ -76,7 +65,7 @@ void BatchStops::release() {
   } else {
     current = line(path_ + ": stopped at byte " + std::to_string(done_) + " of " +
                    std::to_string(length_) +
-                   "; finish it with: " + finishCommand(options_, done_, path_));
+                   "; finish it with: " + finishingCommand(options_, done_, path_));
   }
   host::endBySignal(signal, linesAtTheEnd(current));
 }

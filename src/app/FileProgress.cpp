@@ -21,7 +21,8 @@ void writeError(std::string_view bytes) {
   host::writeAll(STDERR_FILENO, bytes.data(), bytes.size());
 }
 
-// The line that says how far a file has got: "NOTES.TXT: 37% (388 of 1024 MiB)".
+}  // namespace
+
 std::string progressLine(const std::string& name, std::int64_t from, std::int64_t done,
                          std::int64_t length) {
   const std::int64_t total = length - from;
@@ -29,8 +30,6 @@ std::string progressLine(const std::string& name, std::int64_t from, std::int64_
   return name + ": " + std::to_string(percent) + "% (" + std::to_string((done - from) / mebibyte) +
          " of " + std::to_string(total / mebibyte) + " MiB)";
 }
-
-}  // namespace
 
 FileProgress::FileProgress(std::string name, std::int64_t from, std::int64_t length, bool shown)
     : name_(std::move(name)), from_(from), length_(length), shown_(shown), start_(Clock::now()) {}

@@ -6,6 +6,11 @@
 
 namespace varko {
 
+// The line that says how far a file has got, counting only the bytes from `from` on:
+// "NOTES.TXT: 37% (388 of 1024 MiB)".
+std::string progressLine(const std::string& name, std::int64_t from, std::int64_t done,
+                         std::int64_t length);
+
 // How far the transform of one file has got, on standard error: one line rewritten in place,
 // shown only once the file has taken longer than about a second, and only when `shown` (the
 // standard error is a terminal and the run is not quiet).

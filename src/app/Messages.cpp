@@ -96,4 +96,14 @@ std::string shellWord(std::string_view text) {
   return quoted + "'";
 }
 
+std::string finishingCommand(const TransformOptions& options, std::int64_t done,
+                             const std::string& path) {
+  std::string command = "varko";
+  if (options.keyNumber) command += " -k " + std::to_string(*options.keyNumber);
+  if (options.passwordFile) command += " -p " + shellWord(*options.passwordFile);
+  command += " --from " + std::to_string(done);
+  command += path.starts_with('-') ? " -- " : " ";
+  return command + shellWord(path);
+}
+
 }  // namespace varko
