@@ -1,16 +1,11 @@
 #include "app/KeySource.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <span>
 #include <string>
-#include <system_error>
 
 #include "app/Messages.h"
 #include "app/PasswordLine.h"
 #include "base/SecretLine.h"
-#include "host/system/PasswordInput.h"
 
 namespace varko {
 namespace {
@@ -23,11 +18,10 @@ ObtainedKey none(ExitStatus status) {
 
 // Asked on the terminal, twice unless `times` is 1; what the person typed wrong is a failure,
 // not a wrong command line.
-ObtainedKey keyFromTerminal(host::CharacterSet set, int times, OutputStream& errors) {
-  std::optional<host::HiddenPrompt> prompt;
-  try {
-    prompt.emplace();
-  } catch (const std::system_error&) {
+ObtainedKey keyFromTerminal(host::CharacterSet set, int times, PasswordLines& lines,
+                            OutputStream& errors) {
+  const std::unique_ptr<PasswordPrompt> prompt = lines.openPrompt();
+  if (!prompt) {
     tell(errors, "no terminal to ask the password on: give it with -p or -k");
     return none(ExitStatus::Misuse);
   }
@@ -64,18 +58,13 @@ ObtainedKey keyFromTerminal(host::CharacterSet set, int times, OutputStream& err
 
 // The first line of the file (or standard input); every refusal is a wrong command line. A
 // standard input that is the terminal is asked once, unseen.
-ObtainedKey keyFromFile(const std::string& path, host::CharacterSet set, OutputStream& errors) {
+ObtainedKey keyFromFile(const std::string& path, host::CharacterSet set, PasswordLines& lines,
+                        OutputStream& errors) {
   const bool standardInput = path == "-";
-  if (standardInput && ::isatty(STDIN_FILENO)) return keyFromTerminal(set, 1, errors);
+  if (standardInput && lines.inputIsTerminal()) return keyFromTerminal(set, 1, lines, errors);
   const std::string name = standardInput ? "standard input" : path;
-  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    tell(errors, name + ": " + plainWordsOfErrno(errno));
-    return none(ExitStatus::Misuse);
-  }
   SecretLine line;
-  const host::LineOutcome outcome = host::readFirstLine(fd, line);
-  if (!standardInput) ::close(fd);
+  const host::LineOutcome outcome = lines.firstLineOf(path, line);
   switch (outcome.kind) {
     case Kind::Line:
       break;
@@ -99,11 +88,11 @@ ObtainedKey keyFromFile(const std::string& path, host::CharacterSet set, OutputS
 
 }  // namespace
 
-ObtainedKey obtainKey(const TransformOptions& options, host::CharacterSet set,
+ObtainedKey obtainKey(const TransformOptions& options, host::CharacterSet set, PasswordLines& lines,
                       OutputStream& errors) {
   if (options.keyNumber) return {static_cast<KeyNumber>(*options.keyNumber), ExitStatus::Success};
-  if (options.passwordFile) return keyFromFile(*options.passwordFile, set, errors);
-  return keyFromTerminal(set, 2, errors);
+  if (options.passwordFile) return keyFromFile(*options.passwordFile, set, lines, errors);
+  return keyFromTerminal(set, 2, lines, errors);
 }
 
 }  // namespace varko

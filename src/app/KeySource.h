@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/PasswordLines.h"
 #include "cipher/PasswordTransform.h"
 #include "errors/ExitStatus.h"
 #include "host/terminal/CharacterSet.h"
@@ -21,7 +22,7 @@ struct ObtainedKey {
 // asked twice on the terminal, unseen. Each line is taken in `set`, as the dialogue would take
 // it typed; the password itself is wiped once its key number is known. A password line or file
 // that cannot be used is a wrong command line; what was typed wrong at the prompt is a failure.
-ObtainedKey obtainKey(const TransformOptions& options, host::CharacterSet set,
+ObtainedKey obtainKey(const TransformOptions& options, host::CharacterSet set, PasswordLines& lines,
                       OutputStream& errors);
 
 }  // namespace varko
