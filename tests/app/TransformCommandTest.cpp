@@ -20,11 +20,14 @@ using test::referenceTransform;
 constexpr KeyNumber key = 646;
 constexpr std::string_view password = "secret";
 
-// Requests to stop never come: the stops of a file are the transform's own concern.
+// Requests to stop never come here; each file started is noted with the files after it, which
+// a stop between files names as not started.
 class NoStops final : public FileStops {
  public:
-  void startFile(const std::string& path, std::span<const std::string>) override {
-    started.push_back(path);
+  void startFile(const std::string& path, std::span<const std::string> later) override {
+    std::string note = path + " then";
+    for (const std::string& next : later) note += " " + next;
+    started.push_back(note);
   }
   void hold(std::string_view, std::int64_t) override {}
   bool stopHere(std::int64_t) override { return false; }
@@ -93,11 +96,12 @@ TEST_F(TransformCommandTest, AFailureOnTheSecondOfThreeFilesLeavesTheOthersDone)
 }
 
 TEST_F(TransformCommandTest, EveryFileDoneIsASuccess) {
-  files.addFile("A.TXT", first).addFile("B.TXT", second);
-  EXPECT_EQ(run({"-q", "-k", "646", "A.TXT", "B.TXT"}), ExitStatus::Success);
+  files.addFile("A.TXT", first).addFile("B.TXT", second).addFile("C.TXT", third);
+  EXPECT_EQ(run({"-q", "-k", "646", "A.TXT", "B.TXT", "C.TXT"}), ExitStatus::Success);
   EXPECT_EQ(files.contents("B.TXT"), referenceTransform(second, password));
   EXPECT_EQ(errors.bytes(), "");
-  EXPECT_EQ(stops.started, (std::vector<std::string>{"A.TXT", "B.TXT"}));
+  EXPECT_EQ(stops.started,
+            (std::vector<std::string>{"A.TXT then B.TXT C.TXT", "B.TXT then C.TXT", "C.TXT then"}));
 }
 
 // -o -f removes the old output only once the input is open: an input that cannot be opened
