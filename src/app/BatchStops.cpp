@@ -23,8 +23,9 @@ std::string doneLine(const TransformOptions& options, const std::string& path,
          (count == 1 ? " byte" : " bytes") + " transformed";
 }
 
-BatchStops::BatchStops(const TransformOptions& options, bool showProgress)
-    : options_(options), showProgress_(showProgress) {
+BatchStops::BatchStops(const TransformOptions& options, bool showProgress, Clock& clock,
+                       OutputStream& errors)
+    : options_(options), showProgress_(showProgress), clock_(clock), errors_(errors) {
   host::armSignals();
 }
 
@@ -40,7 +41,8 @@ void BatchStops::startFile(const std::string& path, std::span<const std::string>
 void BatchStops::hold(std::string_view, std::int64_t length) {
   length_ = length;
   done_ = options_.from;
-  progress_.emplace(shownName(options_, path_), options_.from, length, showProgress_);
+  progress_.emplace(shownName(options_, path_), options_.from, length, showProgress_, clock_,
+                    errors_);
   host::holdStopRequests();
 }
 

@@ -19,7 +19,9 @@ namespace varko {
 // and the files not started. Meanwhile it shows the file's progress.
 class BatchStops final : public FileStops {
  public:
-  BatchStops(const TransformOptions& options, bool showProgress);
+  // The progress is shown on `errors` by `clock` when `showProgress`.
+  BatchStops(const TransformOptions& options, bool showProgress, Clock& clock,
+             OutputStream& errors);
   ~BatchStops() override;
   BatchStops(const BatchStops&) = delete;
   BatchStops& operator=(const BatchStops&) = delete;
@@ -37,6 +39,8 @@ class BatchStops final : public FileStops {
 
   const TransformOptions& options_;
   bool showProgress_;
+  Clock& clock_;
+  OutputStream& errors_;
   std::string path_;
   std::span<const std::string> later_;
   std::int64_t length_ = 0;

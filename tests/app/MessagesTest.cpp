@@ -6,6 +6,8 @@
 
 #include "app/FileProgress.h"
 #include "app/Messages.h"
+#include "support/fakes/FakeClock.h"
+#include "support/fakes/StringOutput.h"
 
 namespace varko {
 namespace {
@@ -65,6 +67,35 @@ TEST(Messages, ProgressCountsTheBytesFromWhereTheRunBegan) {
   for (const Case& c : cases) {
     EXPECT_EQ(progressLine("BIG", c.from, c.done, 64 * mib), c.line) << c.from << " " << c.done;
   }
+}
+
+// The line shows only once a file has taken a second, is drawn again at most five times a
+// second, and is taken away at the end.
+TEST(Messages, ProgressShowsOnlyOnceAFileTakesLongerThanASecond) {
+  constexpr std::int64_t mib = std::int64_t{1} << 20;
+  test::FakeClock clock;
+  test::StringOutput errors;
+  {
+    FileProgress progress("BIG", 0, 64 * mib, true, clock, errors);
+    progress.update(8 * mib);
+    clock.waitUntil(clock.now() + 1.1);
+    EXPECT_EQ(errors.bytes(), "");
+    progress.update(16 * mib);
+    progress.update(20 * mib);
+    EXPECT_EQ(errors.flushed(), "\r\x1b[KBIG: 25% (16 of 64 MiB)");
+    clock.waitUntil(clock.now() + 0.25);
+    progress.update(32 * mib);
+    EXPECT_EQ(errors.flushed(), "\r\x1b[KBIG: 25% (16 of 64 MiB)\r\x1b[KBIG: 50% (32 of 64 MiB)");
+  }
+  EXPECT_TRUE(errors.flushed().ends_with("50% (32 of 64 MiB)\r\x1b[K"));
+
+  test::StringOutput quiet;
+  {
+    FileProgress progress("BIG", 0, 64 * mib, false, clock, quiet);
+    clock.waitUntil(clock.now() + 2);
+    progress.update(16 * mib);
+  }
+  EXPECT_EQ(quiet.bytes(), "");
 }
 
 }  // namespace
