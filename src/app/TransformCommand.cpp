@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BatchStops.h"
+#include "app/BatchStopReport.h"
 #include "app/Messages.h"
 #include "files/BinaryFile.h"
 #include "files/FileCopy.h"
@@ -172,7 +172,7 @@ ExitStatus transformFiles(const CommandLine& line, KeyNumber key, TransformParts
   bool anyFailed = false;
   const std::span<const std::string> files = line.files;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    parts.stops.startFile(files[i], files.subspan(i + 1));
+    parts.starts.startFile(files[i], files.subspan(i + 1));
     const FileResult result =
         options.output ? run.intoOutput(files[i], *options.output) : run.inPlace(files[i]);
     anyFailed = anyFailed || result == FileResult::Failed;

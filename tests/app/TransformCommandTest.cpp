@@ -22,7 +22,7 @@ constexpr std::string_view password = "secret";
 
 // Requests to stop never come here; each file started is noted with the files after it, which
 // a stop between files names as not started.
-class NoStops final : public FileStops {
+class NoStops final : public StopRequests, public FileStarts {
  public:
   void startFile(const std::string& path, std::span<const std::string> later) override {
     std::string note = path + " then";
@@ -44,7 +44,7 @@ class TransformCommandTest : public ::testing::Test {
     const CommandLine line = parseCommandLine(arguments);
     EXPECT_EQ(line.request, Request::Transform) << line.misuse;
     if (const auto refused = refuseOutput(line, files, errors)) return *refused;
-    return transformFiles(line, key, {files, errors, stops});
+    return transformFiles(line, key, {files, errors, stops, stops});
   }
 
   bool called(const std::string& call) const {
