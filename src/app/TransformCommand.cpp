@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/BatchStopReport.h"
+#include "app/FolderWalk.h"
 #include "app/Messages.h"
 #include "files/BinaryFile.h"
 #include "files/FileCopy.h"
@@ -19,7 +20,8 @@ namespace {
 constexpr int inputNumber = 1;
 constexpr int outputNumber = 2;
 
-enum class FileResult { Done, Failed };
+// Skipped: a second name of a file already taken, which is no failure.
+enum class FileResult { Done, Failed, Skipped };
 
 class TransformRun {
  public:
@@ -27,7 +29,7 @@ class TransformRun {
       : options_(options), key_(key), parts_(parts), table_(parts.files) {}
 
   FileResult inPlace(const std::string& path) {
-    if (!isNewRegularFile(path)) return FileResult::Failed;
+    if (const auto unfit = unfitFile(path)) return *unfit;
     HostPathOpening opening =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadWrite, false);
     if (!opening.file) return refused(path, *opening.refusal);
@@ -35,7 +37,7 @@ class TransformRun {
   }
 
   FileResult intoOutput(const std::string& path, const std::string& output) {
-    if (!isNewRegularFile(path)) return FileResult::Failed;
+    if (const auto unfit = unfitFile(path)) return *unfit;
     HostPathOpening input =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadOnly, false);
     if (!input.file) return refused(path, *input.refusal);
@@ -64,30 +66,32 @@ class TransformRun {
   }
 
  private:
-  // A file named twice (or through a link) would be transformed back again: it is done once.
-  bool isNewRegularFile(const std::string& path) {
+  // A file named twice (or through a link) would be transformed back again: it is done once,
+  // and the second name is only noted. What is not a regular file is refused.
+  std::optional<FileResult> unfitFile(const std::string& path) {
     const HostAnswer<FileIdentity> identity = parts_.files.identify(path);
     if (!identity.ok()) {
       tell(path + ": " + *identity.refusal);
-      return false;
+      return FileResult::Failed;
     }
     if (identity.value.kind == FileIdentity::Kind::Directory) {
-      tell(path + ": Is a directory");
-      return false;
+      tell(path + ": Is a directory (-r goes into folders)");
+      return FileResult::Failed;
     }
     if (identity.value.kind != FileIdentity::Kind::RegularFile) {
       tell(path + ": Not a regular file");
-      return false;
+      return FileResult::Failed;
     }
     const auto earlier = std::find_if(seen_.begin(), seen_.end(), [&identity](const SeenFile& s) {
       return s.identity.sameFileAs(identity.value);
     });
     if (earlier != seen_.end()) {
-      tell(path + ": the same file as " + earlier->path + ", left as that made it");
-      return false;
+      if (!options_.quiet)
+        tell(path + ": the same file as " + earlier->path + ", left as that made it");
+      return FileResult::Skipped;
     }
     seen_.push_back({identity.value, path});
-    return true;
+    return std::nullopt;
   }
 
   FileResult refused(const std::string& path, FileCause cause) {
@@ -169,8 +173,11 @@ std::optional<ExitStatus> refuseOutput(const CommandLine& line, HostFiles& files
 ExitStatus transformFiles(const CommandLine& line, KeyNumber key, TransformParts parts) {
   const TransformOptions& options = line.transform;
   TransformRun run(options, key, parts);
-  bool anyFailed = false;
-  const std::span<const std::string> files = line.files;
+  const WalkedFiles walked =
+      options.recursive ? filesInFolders(line.files, parts.files, parts.errors, options.quiet)
+                        : WalkedFiles{line.files, false};
+  bool anyFailed = walked.anyFailed;
+  const std::span<const std::string> files = walked.files;
   for (std::size_t i = 0; i < files.size(); ++i) {
     parts.starts.startFile(files[i], files.subspan(i + 1));
     const FileResult result =

@@ -32,6 +32,7 @@ TEST(CommandLine, OptionsInEveryWayTheyCanBeWritten) {
   const std::vector<Case> cases = {
       {{}, Request::Dialogue},
       {{"--help"}, Request::Help},
+      {{"-h"}, Request::Help},
       {{"--version"}, Request::Version},
       {{"NOTES.TXT"}, Request::Transform, {}, {"NOTES.TXT"}},
       {{"-k", "0", "F"}, Request::Transform, {.keyNumber = 0}, {"F"}},
@@ -55,6 +56,11 @@ TEST(CommandLine, OptionsInEveryWayTheyCanBeWritten) {
        Request::Transform,
        {.output = "OUT", .force = true, .quiet = true},
        {"F"}},
+      {{"-r", "DIR", "F"}, Request::Transform, {.recursive = true}, {"DIR", "F"}},
+      {{"-qr", "--key=1", "DIR"},
+       Request::Transform,
+       {.keyNumber = 1, .quiet = true, .recursive = true},
+       {"DIR"}},
       {{"--", "-k", "--help"}, Request::Transform, {}, {"-k", "--help"}},
       {{"-k", "5", "--", "--from"}, Request::Transform, {.keyNumber = 5}, {"--from"}},
       {{"./-"}, Request::Transform, {}, {"./-"}},
@@ -72,6 +78,7 @@ TEST(CommandLine, OptionsInEveryWayTheyCanBeWritten) {
     EXPECT_EQ(line.transform.output, c.options.output);
     EXPECT_EQ(line.transform.force, c.options.force);
     EXPECT_EQ(line.transform.quiet, c.options.quiet);
+    EXPECT_EQ(line.transform.recursive, c.options.recursive);
     EXPECT_EQ(line.files, c.files);
     EXPECT_EQ(line.misuse, "");
   }
@@ -86,6 +93,9 @@ TEST(CommandLine, AMisuseNamesTheOptionAsWritten) {
       {{"-q", "--quiet", "F"}, "option '--quiet' given twice"},
       {{"-y", "--zzz"}, "unknown option '-y'"},
       {{"--force=no", "-x"}, "option '--force' takes no value"},
+      {{"-r", "-o", "OUT", "DIR"}, "-r goes without -o: -o takes one file"},
+      {{"--find-key", "-r", "DIR"}, "--find-key takes no other options, only FILEs"},
+      {{"-h", "F"}, "--help takes no other arguments"},
   };
   for (const auto& [arguments, misuse] : cases) {
     SCOPED_TRACE(shown(arguments));

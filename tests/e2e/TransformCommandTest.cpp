@@ -118,7 +118,7 @@ TEST(TransformCommand, AFailingFileIsToldAndTheOthersAreStillDone) {
   };
   const std::vector<Case> cases = {
       {"missing.txt", "No such file or directory"},
-      {"folder", "Is a directory"},
+      {"folder", "Is a directory (-r goes into folders)"},
       {"locked.txt", "Permission denied"},
       {"dir/missing", "No such file or directory"},
       {"", "No such file or directory"},

@@ -36,6 +36,7 @@ class PosixFiles : public HostFiles {
   HostAnswer<FileIdentity> identify(const std::string& path) override;
   HostAnswer<bool> remove(const std::string& path) override;
   HostAnswer<std::size_t> readStart(const std::string& path, std::span<std::uint8_t> into) override;
+  HostAnswer<std::vector<FolderEntry>> listFolder(const std::string& path) override;
 
  private:
   // The cause of a failed open or create of `path`, from errno.
