@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -148,6 +150,41 @@ TEST(CommandLine, TheManualPageListsTheOptionsOfTheTable) {
                                          : longName);
   }
   EXPECT_EQ(manualOptions(), table);
+}
+
+std::string sourceFile(const std::string& relative) {
+  const auto path = std::filesystem::path(__FILE__).parent_path() / "../.." / relative;
+  std::ifstream in(path);
+  EXPECT_TRUE(in) << path;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Whether `text` names `name` as a word of its own: "-r" in "{-r,--recursive}", not in "-rf".
+bool namesOption(const std::string& text, const std::string& name) {
+  const auto partOfName = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+  };
+  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    const std::size_t end = at + name.size();
+    if ((at == 0 || !partOfName(text[at - 1])) && (end == text.size() || !partOfName(text[end]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The shell completions offer every option of the table, in both spellings.
+TEST(CommandLine, TheShellCompletionsOfferTheOptionsOfTheTable) {
+  for (const std::string file : {"completions/varko.bash", "completions/_varko"}) {
+    SCOPED_TRACE(file);
+    const std::string text = sourceFile(file);
+    for (const OptionSpelling& spelling : optionTable()) {
+      EXPECT_TRUE(namesOption(text, "--" + std::string(spelling.longName))) << spelling.longName;
+      if (spelling.shortName != 0) {
+        EXPECT_TRUE(namesOption(text, std::string{'-', spelling.shortName})) << spelling.shortName;
+      }
+    }
+  }
 }
 
 }  // namespace
