@@ -182,7 +182,7 @@ void PtyRun::start() {
   std::vector<char*> envp;
   for (const auto& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
-  std::string binary = programUnderTest();
+  std::string binary = options_.program ? options_.program->string() : programUnderTest();
   std::vector<std::string> arguments = options_.arguments;
   std::vector<char*> argv{binary.data()};
   for (auto& argument : arguments) argv.push_back(argument.data());
@@ -294,6 +294,10 @@ bool PtyRun::keepsRunningFor(std::chrono::milliseconds duration) {
     reap();
   }
   return !exited_;
+}
+
+bool PtyRun::waitUntilKeysAreRead(std::chrono::milliseconds timeout) {
+  return waitUntil([this](const VtScreen&) { return !exited_ && unreadInput() == 0; }, timeout);
 }
 
 void PtyRun::sendSignal(int signal) {
