@@ -273,7 +273,8 @@ bool PtyRun::waitUntil(const std::function<bool(const VtScreen&)>& condition,
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     if (condition(screen_)) {
-      settle();
+      // An ended program's output was read to the end when its exit was seen.
+      if (!exited_) settle();
       if (condition(screen_)) return true;
     }
     if (exited_ || std::chrono::steady_clock::now() >= deadline) return false;
