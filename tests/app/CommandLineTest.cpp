@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "errors/ExitStatus.h"
 
 namespace varko {
 namespace {
@@ -26,6 +27,13 @@ std::string shown(const std::vector<std::string_view>& arguments) {
   std::string text = "varko";
   for (const auto argument : arguments) text += " '" + std::string(argument) + "'";
   return text;
+}
+
+std::string sourceFile(const std::string& relative) {
+  const auto path = std::filesystem::path(__FILE__).parent_path() / "../.." / relative;
+  std::ifstream in(path);
+  EXPECT_TRUE(in) << path;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // How the options are spelt: short or long, values attached or apart, options anywhere among
@@ -126,18 +134,22 @@ std::string namesInTag(std::string tag) {
   return names;
 }
 
-// Each entry of the manual page's OPTIONS section, as its names ("-k --key"): the line after
-// each ".TP" is an entry's tag.
-std::set<std::string> manualOptions() {
-  const auto page = std::filesystem::path(__FILE__).parent_path() / "../../doc/varko.1";
-  std::ifstream in(page);
-  EXPECT_TRUE(in) << page;
-  std::set<std::string> options;
-  bool inOptions = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with(".SH")) inOptions = line == ".SH OPTIONS";
-    if (inOptions && line == ".TP" && std::getline(in, line)) options.insert(namesInTag(line));
+// The tag lines of the manual page's section `name`: the line after each ".TP".
+std::vector<std::string> manualTags(std::string_view name) {
+  std::istringstream page(sourceFile("doc/varko.1"));
+  std::vector<std::string> tags;
+  bool inSection = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.starts_with(".SH")) inSection = line == ".SH " + std::string(name);
+    if (inSection && line == ".TP" && std::getline(page, line)) tags.push_back(line);
   }
+  return tags;
+}
+
+// Each entry of the manual page's OPTIONS section, as its names ("-k --key").
+std::set<std::string> manualOptions() {
+  std::set<std::string> options;
+  for (const std::string& tag : manualTags("OPTIONS")) options.insert(namesInTag(tag));
   return options;
 }
 
@@ -152,11 +164,50 @@ TEST(CommandLine, TheManualPageListsTheOptionsOfTheTable) {
   EXPECT_EQ(manualOptions(), table);
 }
 
-std::string sourceFile(const std::string& relative) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "../.." / relative;
-  std::ifstream in(path);
-  EXPECT_TRUE(in) << path;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The entries of the manual page's EXIT STATUS section, as they read ("128+n").
+std::vector<std::string> manualStatuses() {
+  std::vector<std::string> statuses;
+  for (const std::string& tag : manualTags("EXIT STATUS")) {
+    std::string status = tag.substr(tag.find(' ') + 1);  // after ".B " or ".BI "
+    std::erase(status, ' ');
+    statuses.push_back(status);
+  }
+  return statuses;
+}
+
+// The first column of the README's table under "## Exit status".
+std::vector<std::string> readmeStatuses() {
+  std::istringstream readme(sourceFile("README.md"));
+  std::vector<std::string> statuses;
+  bool inSection = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("## ")) inSection = line == "## Exit status";
+    if (!inSection || !line.starts_with("| ")) continue;
+    const std::string cell = line.substr(2, line.find(" |", 2) - 2);
+    if (cell != "status" && cell.find_first_not_of('-') != std::string::npos) {
+      statuses.push_back(cell);
+    }
+  }
+  return statuses;
+}
+
+// --help tells the statuses from the table, which holds the program's own (errors/ExitStatus.h)
+// and the signal's; the manual page and the README list the same ones in the same order.
+TEST(CommandLine, TheDocumentsListTheExitStatusesOfTheProgram) {
+  std::vector<std::string> table;
+  for (const ExitStatusMeaning& entry : exitStatusTable()) table.emplace_back(entry.status);
+  for (const ExitStatus status :
+       {ExitStatus::Success, ExitStatus::Failure, ExitStatus::Misuse, ExitStatus::Break}) {
+    const std::string number = std::to_string(static_cast<int>(status));
+    EXPECT_NE(std::find(table.begin(), table.end(), number), table.end()) << number;
+  }
+  EXPECT_NE(std::find(table.begin(), table.end(), "128+n"), table.end());
+  EXPECT_EQ(manualStatuses(), table);
+  EXPECT_EQ(readmeStatuses(), table);
+  const std::string help = usageText();
+  for (const std::string& status : table) {
+    EXPECT_NE(help.find("\n  " + status + " "), std::string::npos) << status;
+  }
 }
 
 // Whether `text` names `name` as a word of its own: "-r" in "{-r,--recursive}", not in "-rf".
