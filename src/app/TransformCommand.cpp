@@ -75,7 +75,8 @@ class TransformRun {
       return FileResult::Failed;
     }
     if (identity.value.kind == FileIdentity::Kind::Directory) {
-      tell(path + ": Is a directory (-r goes into folders)");
+      tell(path +
+           (options_.output ? ": Is a directory" : ": Is a directory (-r goes into folders)"));
       return FileResult::Failed;
     }
     if (identity.value.kind != FileIdentity::Kind::RegularFile) {

@@ -236,14 +236,19 @@ TEST_F(TransformCommandTest, RecursiveGoesIntoFoldersAndFollowsNoLinkInside) {
             "TREE/A.TXT then TREE/B.TXT TREE/SUB/C.TXT TREE/SUB/HARD TOP.TXT TREE/SUB/C.TXT");
 }
 
-// A folder named without -r is refused, with the option that goes into it.
+// A folder named without -r is refused, with the option that goes into it where that option
+// could be given (not with -o, which takes one file).
 TEST_F(TransformCommandTest, AFolderWithoutRecursiveIsRefusedWithTheHint) {
   files.addDirectory("TREE").addFile("TREE/A.TXT", first);
 
   EXPECT_EQ(run({"-k", "646", "TREE"}), ExitStatus::Failure);
+  EXPECT_EQ(run({"-k", "646", "-o", "OUT", "TREE"}), ExitStatus::Failure);
 
-  EXPECT_EQ(errors.bytes(), "varko: TREE: Is a directory (-r goes into folders)\n");
+  EXPECT_EQ(errors.bytes(),
+            "varko: TREE: Is a directory (-r goes into folders)\n"
+            "varko: TREE: Is a directory\n");
   EXPECT_EQ(files.contents("TREE/A.TXT"), first);
+  EXPECT_FALSE(files.exists("OUT"));
 }
 
 // Only regular files are transformed; the others are told and left.
