@@ -69,7 +69,7 @@ TEST(CommandLine, OptionsInEveryWayTheyCanBeWritten) {
       {{"-r", "DIR", "F"}, Request::Transform, {.recursive = true}, {"DIR", "F"}},
       {{"-qr", "--key=1", "DIR"},
        Request::Transform,
-       {.keyNumber = 1, .quiet = true, .recursive = true},
+       {.keyNumber = 1, .recursive = true, .quiet = true},
        {"DIR"}},
       {{"--", "-k", "--help"}, Request::Transform, {}, {"-k", "--help"}},
       {{"-k", "5", "--", "--from"}, Request::Transform, {.keyNumber = 5}, {"--from"}},
