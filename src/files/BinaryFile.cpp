@@ -194,6 +194,19 @@ void BinaryFile::writeBlock(std::int64_t position, std::span<const std::uint8_t>
   }
 }
 
+std::optional<BlockRead> BinaryFile::changeBlock(std::int64_t position, std::size_t size,
+                                                 const InPlaceChange& change,
+                                                 std::source_location where) {
+  const std::optional<std::int64_t> offset = offsetOf(position, size);
+  OpenFile* file = table_->find(number_);
+  if (size == 0 || !offset || file == nullptr || file->characterDevice) return std::nullopt;
+  const std::optional<HostResult<std::size_t>> changed =
+      table_->host().changeInPlace(file->handle, *offset, size, change);
+  if (!changed) return std::nullopt;
+  if (changed->ok()) return BlockRead{size, std::nullopt};
+  return BlockRead{changed->value, RunError(transferError(*changed->failure, false), where)};
+}
+
 void BinaryFile::close(std::source_location where) {
   const std::optional<OpenFile> file = table_->leave(number_);
   if (file) closeLeaving(table_->host(), *file, where);

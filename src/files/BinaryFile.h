@@ -54,6 +54,13 @@ class BinaryFile {
                       std::source_location where = std::source_location::current());
   void writeBlock(std::int64_t position, std::span<const std::uint8_t> bytes,
                   std::source_location where = std::source_location::current());
+  // A read, `change` and a write of `size` bytes in one, made by the host where the bytes lie:
+  // std::nullopt where the host does not offer that for the file (readBlock and writeBlock then
+  // do the work). Else `count` bytes changed, with the error that a read of the next position
+  // would have raised when the change stopped short of `size`.
+  std::optional<BlockRead> changeBlock(
+      std::int64_t position, std::size_t size, const InPlaceChange& change,
+      std::source_location where = std::source_location::current());
 
   void close(std::source_location where = std::source_location::current());
 

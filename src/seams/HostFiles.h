@@ -48,6 +48,16 @@ struct HostResult {
   bool ok() const { return !failure; }
 };
 
+// A change of a file's bytes where they lie, told the offset of the first one. The host may end
+// it at any byte (a page that cannot be reached), so it holds nothing that would need undoing.
+class InPlaceChange {
+ public:
+  virtual void apply(std::int64_t offset, std::span<std::uint8_t> bytes) const = 0;
+
+ protected:
+  ~InPlaceChange() = default;
+};
+
 // The host file calls that the file service makes, so that tests can stand in for the host.
 //
 // Paths are host paths relative to the root of drive C:, their components joined by "/" ("" is
@@ -78,6 +88,16 @@ class HostFiles {
                                        std::span<std::uint8_t> into) = 0;
   virtual HostResult<std::size_t> write(HostHandle handle, std::int64_t offset,
                                         std::span<const std::uint8_t> bytes) = 0;
+
+  // Changes the `size` bytes from `offset` in the host's own copy of the file, front to back, one
+  // copy fewer than a read and a write: where the host finds that faster for the file, and
+  // std::nullopt where it does not (read and write then do the work). The value is the count
+  // changed; when it falls short, the failure says why the next byte could not be reached (the
+  // file shortened meanwhile, a failing medium), and the bytes from there on are as they were.
+  virtual std::optional<HostResult<std::size_t>> changeInPlace(HostHandle, std::int64_t,
+                                                               std::size_t, const InPlaceChange&) {
+    return std::nullopt;
+  }
 
   virtual HostResult<std::int64_t> length(HostHandle handle) = 0;
   virtual bool isCharacterDevice(HostHandle handle) = 0;
