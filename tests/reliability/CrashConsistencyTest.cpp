@@ -1,9 +1,12 @@
 // Kills the program with SIGKILL at random moments of a transform of a large file and checks
 // what every kill leaves behind: the same length, a transformed prefix and the untouched rest,
-// and a prefix that a second run with the same password restores exactly.
+// and a prefix that a second run with the same password restores exactly. On the temporary
+// folder's file system and on a tmpfs, where a file of a mebibyte or more is changed through a
+// mapping instead of being read and written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -180,9 +183,28 @@ struct Figures {
   std::uint64_t longestPrefix = 0;
 };
 
-class CrashConsistency : public ::testing::Test {
+// Where the file is: the temporary folder, or a tmpfs.
+struct Place {
+  const char* name;
+  std::filesystem::path parent;
+};
+
+constexpr long tmpfsMagic = 0x01021994;
+
+bool isWritableTmpfs(const std::filesystem::path& path) {
+  struct statfs status {};
+  return statfs(path.c_str(), &status) == 0 && status.f_type == tmpfsMagic &&
+         access(path.c_str(), W_OK) == 0;
+}
+
+// The smallest file of the mapped path, as the host chooses it.
+constexpr std::size_t smallestMapped = mebibyte;
+static_assert(smallestSize >= smallestMapped);
+
+class CrashConsistency : public ::testing::TestWithParam<Place> {
  protected:
-  CrashConsistency() : folder_(scratch_.path() / "drive"), file_(folder_ / fileName) {
+  CrashConsistency()
+      : scratch_(GetParam().parent), folder_(scratch_.path() / "drive"), file_(folder_ / fileName) {
     std::filesystem::create_directory(folder_);
   }
 
@@ -222,7 +244,10 @@ class CrashConsistency : public ::testing::Test {
   Figures figures_;
 };
 
-TEST_F(CrashConsistency, EveryKillLeavesATransformedPrefixThatASecondRunRestores) {
+TEST_P(CrashConsistency, EveryKillLeavesATransformedPrefixThatASecondRunRestores) {
+  if (GetParam().name == std::string_view("Tmpfs") && !isWritableTmpfs(GetParam().parent)) {
+    GTEST_SKIP() << GetParam().parent << " is no writable tmpfs";
+  }
   prepare(calibrationSize);
   const auto calibrationStart = Clock::now();
   completeRun();
@@ -298,6 +323,12 @@ TEST_F(CrashConsistency, EveryKillLeavesATransformedPrefixThatASecondRunRestores
             << "files checked: " << figures_.filesChecked << ", all prefixes valid\n"
             << "prefix lengths: " << prefixes << '\n';
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, CrashConsistency,
+    ::testing::Values(Place{"TemporaryFolder", std::filesystem::temp_directory_path()},
+                      Place{"Tmpfs", "/dev/shm"}),
+    [](const ::testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace varko::reliability
