@@ -185,11 +185,8 @@ void BinaryFile::writeBlock(std::int64_t position, std::span<const std::uint8_t>
     } else if (!written.ok()) {
       raise(transferError(*written.failure, file.characterDevice), where);
     } else {
-      // Accepted without the byte being written: the medium is full. The file leaves the
-      // table first, so that nothing is left to close at the end of the run.
-      const OpenFile full = *table_->leave(number_);
-      host.close(full.handle);
-      raise(full.characterDevice ? ErrorNumber::DeviceIoError : ErrorNumber::DiskFull, where);
+      // Accepted without the byte being written: the medium is full.
+      endOnAFullMedium(where);
     }
   }
 }
@@ -204,7 +201,16 @@ std::optional<BlockRead> BinaryFile::changeBlock(std::int64_t position, std::siz
       table_->host().changeInPlace(file->handle, *offset, size, change);
   if (!changed) return std::nullopt;
   if (changed->ok()) return BlockRead{size, std::nullopt};
+  // No room for a page of the file: as a write that writes nothing.
+  if (*changed->failure == FileCause::MediumFull) endOnAFullMedium(where);
   return BlockRead{changed->value, RunError(transferError(*changed->failure, false), where)};
+}
+
+// The file leaves the table first, so that nothing is left to close at the end of the run.
+void BinaryFile::endOnAFullMedium(std::source_location where) {
+  const OpenFile full = *table_->leave(number_);
+  table_->host().close(full.handle);
+  raise(full.characterDevice ? ErrorNumber::DeviceIoError : ErrorNumber::DiskFull, where);
 }
 
 void BinaryFile::close(std::source_location where) {
@@ -216,6 +222,18 @@ void closeAllFiles(FileTable& table, std::source_location where) {
   for (const int number : table.openNumbers()) {
     const std::optional<OpenFile> file = table.leave(number);
     closeLeaving(table.host(), *file, where);
+  }
+}
+
+void closeEveryFile(FileTable& table, const std::function<void(const RunError&)>& refused,
+                    std::source_location where) {
+  for (const int number : table.openNumbers()) {
+    const std::optional<OpenFile> file = table.leave(number);
+    try {
+      closeLeaving(table.host(), *file, where);
+    } catch (const RunError& error) {
+      refused(error);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <source_location>
 #include <span>
@@ -57,20 +58,21 @@ class BinaryFile {
   // A read, `change` and a write of `size` bytes in one, made by the host where the bytes lie:
   // std::nullopt where the host does not offer that for the file (readBlock and writeBlock then
   // do the work). Else `count` bytes changed, with the error that a read of the next position
-  // would have raised when the change stopped short of `size`.
+  // would have raised when the change stopped short of `size`; no room for the next byte is a
+  // full medium, raised as writeBlock raises it.
   std::optional<BlockRead> changeBlock(
       std::int64_t position, std::size_t size, const InPlaceChange& change,
       std::source_location where = std::source_location::current());
 
   void close(std::source_location where = std::source_location::current());
 
-  int number() const { return number_; }
-
  private:
   BinaryFile(FileTable& table, int number) : table_(&table), number_(number) {}
 
   // The table entry of this file's number; 52 when the number is not open.
   OpenFile& entry(std::source_location where);
+  // A full medium: 61, once the file has left the table and is closed.
+  [[noreturn]] void endOnAFullMedium(std::source_location where);
 
   FileTable* table_;
   int number_;
@@ -84,5 +86,8 @@ struct HostPathOpening {
 // Closes every file still open, as BinaryFile::close does; a refused close raises its error after
 // the entry has left.
 void closeAllFiles(FileTable& table, std::source_location where = std::source_location::current());
+// The same, going on past a refused close: each one's error is handed to `refused`, in turn.
+void closeEveryFile(FileTable& table, const std::function<void(const RunError&)>& refused,
+                    std::source_location where = std::source_location::current());
 
 }  // namespace varko

@@ -305,6 +305,7 @@ TEST(TransformInPlace, SameBytesBoundariesAndErrorsAsReadingAndWriting) {
        ErrorNumber::PathFileAccessError, 2},
       {"the medium failing", never, 2 * block + 17, FileCause::HardwareFailure,
        ErrorNumber::DeviceIoError, 3},
+      {"no room on the medium", never, block + 5, FileCause::MediumFull, ErrorNumber::DiskFull, 2},
   };
   const std::string before = sampleContent(static_cast<std::size_t>(length));
   const std::string after = xored(before, referenceKeyBytes("pw", length));
@@ -326,6 +327,8 @@ TEST(TransformInPlace, SameBytesBoundariesAndErrorsAsReadingAndWriting) {
     }
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(host.changes, c.changes);
+    // The termination closes what is still open; a full medium has taken the file out already.
+    EXPECT_EQ(table.isOpen(1), c.error && c.error != ErrorNumber::DiskFull);
     const auto split = static_cast<std::size_t>(std::min(c.failAt, length));
     const std::string now = host.contents("DATA.BIN");
     EXPECT_TRUE(now.substr(0, split) == after.substr(0, split));
@@ -379,6 +382,11 @@ class LargeZeroFile : public HostFiles {
   std::optional<FileCause> setRaw(HostHandle) override { return std::nullopt; }
   HostResult<std::string> hostNameIn(const std::string&, std::string_view component) override {
     return {std::string(component), {}};
+  }
+  HostAnswer<FileIdentity> identify(const std::string&) override { return {{}, "unused"}; }
+  HostAnswer<bool> remove(const std::string&) override { return {false, "unused"}; }
+  HostAnswer<std::size_t> readStart(const std::string&, std::span<std::uint8_t>) override {
+    return {0, "unused"};
   }
 
   std::int64_t writtenUpTo = 0;

@@ -189,6 +189,10 @@ struct Place {
   std::filesystem::path parent;
 };
 
+void PrintTo(const Place& place, std::ostream* out) {
+  *out << place.name;
+}
+
 constexpr long tmpfsMagic = 0x01021994;
 
 bool isWritableTmpfs(const std::filesystem::path& path) {

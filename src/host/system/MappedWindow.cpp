@@ -40,11 +40,14 @@ std::optional<std::int64_t> mappedLength(int fd) {
   return static_cast<std::int64_t>(status.st_size);
 }
 
-// Why a page of the file could not be had: past its end now, or the medium failed to give it.
+// Why a page of the file could not be had: past its end now, no room for it (a hole of a sparse
+// file on a full file system), or the medium failed to give it.
 FileCause causeOfFault(int fd, std::int64_t faultOffset) {
   struct stat status {};
-  const bool shortened = fstat(fd, &status) == 0 && status.st_size <= faultOffset;
-  return shortened ? FileCause::Other : FileCause::HardwareFailure;
+  struct statfs fileSystem {};
+  if (fstat(fd, &status) == 0 && status.st_size <= faultOffset) return FileCause::Other;
+  if (fstatfs(fd, &fileSystem) == 0 && fileSystem.f_bavail == 0) return FileCause::MediumFull;
+  return FileCause::HardwareFailure;
 }
 
 // A write sets the file's modification time; changes through a mapping do not on every file
