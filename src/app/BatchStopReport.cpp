@@ -31,6 +31,10 @@ void BatchStopReport::startFile(const std::string& path, std::span<const std::st
   later_ = later;
 }
 
+void BatchStopReport::tellFirst(const std::string& lines) {
+  earlier_ = lines;
+}
+
 void BatchStopReport::began(std::int64_t length) {
   progress_.emplace(shownName(options_, path_), options_.from, length, showProgress_, clock_,
                     errors_);
@@ -69,7 +73,7 @@ std::string BatchStopReport::failedLines(int) const {
 
 std::string BatchStopReport::linesAtTheEnd(std::string currentFile) const {
   for (const std::string& path : later_) currentFile += line(path + ": not started");
-  return currentFile;
+  return earlier_ + currentFile;
 }
 
 }  // namespace varko

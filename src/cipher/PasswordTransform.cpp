@@ -52,12 +52,20 @@ KeyNumber keyNumberOf(std::string_view password) {
   return sum;
 }
 
-void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from) {
+Keystream seededBy(KeyNumber key) {
   Keystream generator;
   generator.draw(negated(key));
-  const std::int64_t length = file.length();
+  return generator;
+}
 
-  KeyBytes keyBytes(generator, length);
+void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from) {
+  const KeyBytes keyBytes(seededBy(key), file.length());
+  transformFile(file, keyBytes, stops, from);
+}
+
+void transformFile(BinaryFile& file, const KeyBytes& keyBytes, StopRequests& stops,
+                   std::int64_t from, Closing closing) {
+  const std::int64_t length = file.length();
   const KeyByteChange change(keyBytes);
   const AlignedBuffer block(static_cast<std::size_t>(std::min<std::int64_t>(length, blockSize)));
   // The host changes the blocks where they lie (one copy fewer) until it declines; from then on
@@ -83,7 +91,11 @@ void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::in
       }
       offset += static_cast<std::int64_t>(size);
     }
-    file.close();
+    if (closing == Closing::Synced) {
+      file.close();
+    } else {
+      file.closeSyncingLater();
+    }
   } catch (...) {
     stops.abandon();
     throw;

@@ -36,9 +36,12 @@ std::optional<std::int64_t> offsetOf(std::int64_t position, std::size_t size) {
 // A disk file's bytes are on the medium before it is closed: a run that ends well has its data
 // on the disk, not only in the host's cache. A refused sync is raised like a refused write, once
 // the file is closed all the same.
-void closeLeaving(HostFiles& host, const OpenFile& file, std::source_location where) {
-  const std::optional<FileCause> unsynced =
-      file.characterDevice ? std::nullopt : host.sync(file.handle);
+// With `later`, the sync is syncFileGroup's.
+void closeLeaving(HostFiles& host, const OpenFile& file, std::source_location where,
+                  bool later = false) {
+  std::optional<FileCause> unsynced;
+  if (!file.characterDevice)
+    unsynced = later ? host.syncLater(file.handle) : host.sync(file.handle);
   const std::optional<FileCause> refused = host.close(file.handle);
   if (unsynced) raise(syncError(*unsynced), where);
   if (refused) raise(transferError(*refused, file.characterDevice), where);
@@ -216,6 +219,17 @@ void BinaryFile::endOnAFullMedium(std::source_location where) {
 void BinaryFile::close(std::source_location where) {
   const std::optional<OpenFile> file = table_->leave(number_);
   if (file) closeLeaving(table_->host(), *file, where);
+}
+
+void BinaryFile::closeSyncingLater(std::source_location where) {
+  const std::optional<OpenFile> file = table_->leave(number_);
+  if (file) closeLeaving(table_->host(), *file, where, true);
+}
+
+void syncFileGroup(FileTable& table, std::source_location where) {
+  if (const std::optional<FileCause> unsynced = table.host().syncGroup()) {
+    raise(syncError(*unsynced), where);
+  }
 }
 
 void closeAllFiles(FileTable& table, std::source_location where) {

@@ -65,6 +65,9 @@ class BinaryFile {
       std::source_location where = std::source_location::current());
 
   void close(std::source_location where = std::source_location::current());
+  // A close whose sync is left to syncFileGroup, with the other files closed so: the file is on
+  // the medium only once that has returned.
+  void closeSyncingLater(std::source_location where = std::source_location::current());
 
  private:
   BinaryFile(FileTable& table, int number) : table_(&table), number_(number) {}
@@ -82,6 +85,10 @@ struct HostPathOpening {
   std::optional<BinaryFile> file;
   std::optional<FileCause> refusal;
 };
+
+// Brings the files closed by closeSyncingLater since the last call to the medium; a refused sync,
+// which may have hit any of them, is raised as for one file.
+void syncFileGroup(FileTable& table, std::source_location where = std::source_location::current());
 
 // Closes every file still open, as BinaryFile::close does; a refused close raises its error after
 // the entry has left.

@@ -103,6 +103,12 @@ class HostFiles {
   virtual std::optional<FileCause> sync(HostHandle handle) = 0;
   // Gives back what the open changed (a terminal's settings) and releases the handle.
   virtual std::optional<FileCause> close(HostHandle handle) = 0;
+  // A sync left to syncGroup, which brings the data of several files to the medium at once: the
+  // writing out begins, without waiting. A host without groups syncs the file here.
+  virtual std::optional<FileCause> syncLater(HostHandle handle) { return sync(handle); }
+  // Waits until the data of every file handed to syncLater since the last call is on the
+  // medium, closed or not; a failure may have hit any of them.
+  virtual std::optional<FileCause> syncGroup() { return std::nullopt; }
 
   // Positioned transfers from `offset` (0 is the first byte), which leave no file pointer
   // behind; a device without positions ignores the offset. The value is the count transferred:

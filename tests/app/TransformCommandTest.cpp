@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ class NoStops final : public StopRequests, public FileStarts {
     for (const std::string& next : later) note += " " + next;
     started.push_back(note);
   }
+  void tellFirst(const std::string&) override {}
   void hold(std::string_view, std::int64_t) override {}
   bool stopHere(std::int64_t) override { return false; }
   void release() override {}
@@ -219,6 +221,83 @@ TEST_F(TransformCommandTest, FromLeavesTheStartAsItIs) {
             "varko: A.TXT: --from 30 is past its end (26 bytes)\n"
             "varko: B.TXT: 9 bytes transformed\n");
   EXPECT_EQ(files.openHandles(), 0);
+}
+
+// On a host that syncs files in groups, the files of a group are told only once the group's one
+// sync has returned: done when it succeeded, failed, every one of them, when it failed, since it
+// may have hit any of them.
+TEST_F(TransformCommandTest, TheFilesOfAGroupAreToldOnlyOnceItsSyncHasReturned) {
+  struct Case {
+    const char* what;
+    std::optional<FileCause> refusal;  // of the sync of B.TXT
+    std::string told;
+    ExitStatus status;
+  };
+  const Case cases[] = {
+      {"the sync succeeds", std::nullopt,
+       "varko: A.TXT: 26 bytes transformed\n"
+       "varko: B.TXT: 39 bytes transformed\n"
+       "varko: C.TXT: 31 bytes transformed\n",
+       ExitStatus::Success},
+      {"the sync fails", FileCause::HardwareFailure,
+       "varko: A.TXT: Input/output error\n"
+       "varko: B.TXT: Input/output error\n"
+       "varko: C.TXT: Input/output error\n",
+       ExitStatus::Failure},
+      {"no room for what the writes took", FileCause::MediumFull,
+       "varko: A.TXT: No space left on device\n"
+       "varko: B.TXT: No space left on device\n"
+       "varko: C.TXT: No space left on device\n",
+       ExitStatus::Failure},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files = FaultyFiles();
+    errors = test::StringOutput();
+    files.syncInGroups();
+    files.addFile("A.TXT", first).addFile("B.TXT", second).addFile("C.TXT", third);
+    if (c.refusal) files.refuseSyncOf("B.TXT", *c.refusal);
+    std::vector<std::string> toldBeforeTheSync;
+    files.onCall([&](const std::string& call) {
+      if (call == "sync group") toldBeforeTheSync.push_back(errors.bytes());
+    });
+
+    EXPECT_EQ(run({"-k", "646", "A.TXT", "B.TXT", "C.TXT"}), c.status);
+
+    EXPECT_EQ(toldBeforeTheSync, std::vector<std::string>{""});
+    EXPECT_EQ(errors.bytes(), c.told);
+    EXPECT_FALSE(called("sync A.TXT"));
+    EXPECT_TRUE(called("sync later C.TXT"));
+    EXPECT_EQ(files.contents("B.TXT"), referenceTransform(second, password));
+    EXPECT_EQ(files.openHandles(), 0);
+  }
+}
+
+// A group holds at most ten thousand files; a line about another file, here one that is
+// missing, comes after the lines of the files before it, whose group is synced first.
+TEST_F(TransformCommandTest, GroupsAreBoundedAndTheLinesComeInTheOrderOfTheFiles) {
+  files.syncInGroups();
+  std::vector<std::string> arguments = {"-k", "646"};
+  std::vector<std::string> names;
+  for (int i = 0; i < 10002; ++i) names.push_back("F" + std::to_string(i));
+  for (const std::string& name : names) files.addFile(name, "x");
+  names.insert(names.begin() + 10001, "MISSING");
+  arguments.insert(arguments.end(), names.begin(), names.end());
+
+  int syncs = 0;
+  files.onCall([&](const std::string& call) { syncs += call == "sync group"; });
+  const std::vector<std::string_view> words(arguments.begin(), arguments.end());
+  EXPECT_EQ(run(words), ExitStatus::Failure);
+
+  // Ten thousand files, then the one before the missing one, then the last.
+  EXPECT_EQ(syncs, 3);
+  const std::string& told = errors.bytes();
+  EXPECT_LT(told.find("varko: F9999: 1 byte transformed\n"),
+            told.find("varko: F10000: 1 byte transformed\n"));
+  EXPECT_LT(told.find("varko: F10000: 1 byte transformed\n"),
+            told.find("varko: MISSING: No such file or directory\n"));
+  EXPECT_LT(told.find("varko: MISSING: No such file or directory\n"),
+            told.find("varko: F10001: 1 byte transformed\n"));
 }
 
 }  // namespace

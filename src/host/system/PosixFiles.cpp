@@ -62,6 +62,19 @@ FileCause causeOf(int error) {
   return entry == errnoCauses.end() ? FileCause::Other : entry->cause;
 }
 
+// The cause of a failed sync.
+std::optional<FileCause> causeOfUnsynced(int error) {
+  switch (error) {
+    case EINVAL:  // a pipe or the like, which keeps nothing
+      return std::nullopt;
+    case ENOSPC:
+    case EDQUOT:
+      return FileCause::MediumFull;
+    default:
+      return causeOf(error);
+  }
+}
+
 // The host spells the root as ".".
 const char* hostPath(const std::string& path) {
   return path.empty() ? "." : path.c_str();
@@ -190,15 +203,18 @@ HostResult<HostHandle> PosixFiles::create(const std::string& path) {
 std::optional<FileCause> PosixFiles::sync(HostHandle handle) {
   window_.release(handle);
   if (retryingInterrupts([&] { return fdatasync(handle); }) == 0) return std::nullopt;
-  switch (errno) {
-    case EINVAL:  // a pipe or the like, which keeps nothing
-      return std::nullopt;
-    case ENOSPC:
-    case EDQUOT:
-      return FileCause::MediumFull;
-    default:
-      return causeOf(errno);
-  }
+  return causeOfUnsynced(errno);
+}
+
+std::optional<FileCause> PosixFiles::syncLater(HostHandle handle) {
+  window_.release(handle);
+  if (const int error = group_.add(handle)) return causeOf(error);
+  return std::nullopt;
+}
+
+std::optional<FileCause> PosixFiles::syncGroup() {
+  if (const int error = group_.sync()) return causeOfUnsynced(error);
+  return std::nullopt;
 }
 
 std::optional<FileCause> PosixFiles::close(HostHandle handle) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/system/MappedWindow.h"
+#include "host/system/SyncGroup.h"
 #include "host/system/WriteBehind.h"
 #include "seams/HostFiles.h"
 
@@ -14,7 +15,7 @@ namespace varko::host {
 // locked with flock, so that two runs never work on one file; a terminal opened as a file gets
 // its settings back at its close, also when a signal ends the process. Files kept in memory are
 // changed in place through a mapping (MappedWindow); disk files are handed to the medium while
-// they are written (WriteBehind).
+// they are written (WriteBehind), and the syncs of many files grouped (SyncGroup).
 class PosixFiles : public HostFiles {
  public:
   PosixFiles();
@@ -28,6 +29,8 @@ class PosixFiles : public HostFiles {
   HostResult<HostHandle> create(const std::string& path) override;
   std::optional<FileCause> sync(HostHandle handle) override;
   std::optional<FileCause> close(HostHandle handle) override;
+  std::optional<FileCause> syncLater(HostHandle handle) override;
+  std::optional<FileCause> syncGroup() override;
   HostResult<std::size_t> read(HostHandle handle, std::int64_t offset,
                                std::span<std::uint8_t> into) override;
   HostResult<std::size_t> write(HostHandle handle, std::int64_t offset,
@@ -53,6 +56,7 @@ class PosixFiles : public HostFiles {
   int root_;
   MappedWindow window_;
   WriteBehind writeBehind_;
+  SyncGroup group_;
 };
 
 }  // namespace varko::host
