@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -183,22 +183,14 @@ struct Figures {
   std::uint64_t longestPrefix = 0;
 };
 
-// Where the file is: the temporary folder, or a tmpfs.
+// Where the file is: the temporary folder, or a tmpfs (none when there is none).
 struct Place {
   const char* name;
-  std::filesystem::path parent;
+  std::optional<std::filesystem::path> parent;
 };
 
 void PrintTo(const Place& place, std::ostream* out) {
   *out << place.name;
-}
-
-constexpr long tmpfsMagic = 0x01021994;
-
-bool isWritableTmpfs(const std::filesystem::path& path) {
-  struct statfs status {};
-  return statfs(path.c_str(), &status) == 0 && status.f_type == tmpfsMagic &&
-         access(path.c_str(), W_OK) == 0;
 }
 
 // The smallest file of the mapped path, as the host chooses it.
@@ -208,7 +200,9 @@ static_assert(smallestSize >= smallestMapped);
 class CrashConsistency : public ::testing::TestWithParam<Place> {
  protected:
   CrashConsistency()
-      : scratch_(GetParam().parent), folder_(scratch_.path() / "drive"), file_(folder_ / fileName) {
+      : scratch_(GetParam().parent.value_or(std::filesystem::temp_directory_path())),
+        folder_(scratch_.path() / "drive"),
+        file_(folder_ / fileName) {
     std::filesystem::create_directory(folder_);
   }
 
@@ -249,9 +243,7 @@ class CrashConsistency : public ::testing::TestWithParam<Place> {
 };
 
 TEST_P(CrashConsistency, EveryKillLeavesATransformedPrefixThatASecondRunRestores) {
-  if (GetParam().name == std::string_view("Tmpfs") && !isWritableTmpfs(GetParam().parent)) {
-    GTEST_SKIP() << GetParam().parent << " is no writable tmpfs";
-  }
+  if (!GetParam().parent) GTEST_SKIP() << "no writable tmpfs at /dev/shm";
   prepare(calibrationSize);
   const auto calibrationStart = Clock::now();
   completeRun();

@@ -2,11 +2,10 @@
 // transforms it: the run ends with the report of a failing read or write, as the file rules
 // give it, never with a crash, and every byte that the file still holds is transformed.
 #include <gtest/gtest.h>
-#include <sys/vfs.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -25,17 +24,11 @@ using namespace std::chrono_literals;
 constexpr std::string_view password = "shortened";
 constexpr std::size_t fileSize = std::size_t{256} << 20;  // long enough to be shortened midway
 constexpr std::uintmax_t shortenedSize = (std::uintmax_t{1} << 20) + 5;
-const fs::path tmpfs = "/dev/shm";
-
-bool isWritableTmpfs(const fs::path& path) {
-  struct statfs status {};
-  return statfs(path.c_str(), &status) == 0 && status.f_type == 0x01021994 &&
-         access(path.c_str(), W_OK) == 0;
-}
 
 TEST(ShortenedFile, TheRunEndsWithTheReportOfAFailingTransferAndKeepsWhatItTransformed) {
-  if (!isWritableTmpfs(tmpfs)) GTEST_SKIP() << tmpfs << " is no writable tmpfs";
-  const e2e::ScratchDirectory scratch(tmpfs);
+  const std::optional<fs::path> tmpfs = e2e::tmpfsFolder();
+  if (!tmpfs) GTEST_SKIP() << "no writable tmpfs at /dev/shm";
+  const e2e::ScratchDirectory scratch(*tmpfs);
   const fs::path file = scratch.path() / "DATA.BIN";
   const std::string content(fileSize, '\0');
   e2e::writeFile(file, content);

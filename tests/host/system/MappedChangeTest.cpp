@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,13 +23,7 @@ namespace fs = std::filesystem;
 constexpr std::int64_t mebibyte = std::int64_t{1} << 20;
 constexpr std::size_t block = std::size_t{256} << 10;  // as the transform asks
 const std::int64_t page = sysconf(_SC_PAGESIZE);
-const fs::path tmpfs = "/dev/shm";
-
-bool isWritableTmpfs(const fs::path& path) {
-  struct statfs status {};
-  return statfs(path.c_str(), &status) == 0 && status.f_type == 0x01021994 &&
-         access(path.c_str(), W_OK) == 0;
-}
+const fs::path tmpfs = e2e::tmpfsFolder().value_or(fs::temp_directory_path());
 
 std::uint8_t before(std::int64_t offset) {
   return static_cast<std::uint8_t>(offset * 7 + offset / 4099);
@@ -77,7 +70,7 @@ Pass changeByBlocks(PosixFiles& host, HostHandle handle, std::int64_t from, std:
 class MappedChange : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!isWritableTmpfs(tmpfs)) GTEST_SKIP() << tmpfs << " is no writable tmpfs";
+    if (!e2e::tmpfsFolder()) GTEST_SKIP() << "no writable tmpfs at /dev/shm";
   }
 
   static void write(const fs::path& path, std::int64_t length) {
@@ -151,7 +144,7 @@ TEST_F(MappedChange, SmallFilesDevicesReadOnlyOpensAndDiskFilesAreLeftToReadAndW
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.root == disk && isWritableTmpfs(disk)) continue;  // no disk at hand
+    if (c.root == disk && e2e::tmpfsFolder() == disk) continue;  // no disk at hand
     if (c.length >= 0) write(c.root / c.name, c.length);
     PosixFiles host(c.root.string());
     const HostResult<HostHandle> opened = host.open(c.name, c.access);

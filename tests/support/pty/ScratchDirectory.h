@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ class ScratchDirectory {
  private:
   std::filesystem::path path_;
 };
+
+// A folder on a tmpfs that scratch directories can be made in (/dev/shm), if there is one.
+std::optional<std::filesystem::path> tmpfsFolder();
 
 // The names in `directory`, sorted.
 std::vector<std::string> namesIn(const std::filesystem::path& directory);
