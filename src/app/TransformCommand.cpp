@@ -1,13 +1,11 @@
 #include "app/TransformCommand.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "app/BatchStopReport.h"
 #include "app/GroupedSyncs.h"
