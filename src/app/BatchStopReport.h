@@ -22,7 +22,7 @@ class BatchStopReport final : public host::StopReport, public FileStarts {
                   OutputStream& errors);
 
   void startFile(const std::string& path, std::span<const std::string> later) override;
-  void tellFirst(const std::string& lines) override;
+  void tellFirst(const std::string& lines, bool currentToo) override;
 
   void began(std::int64_t length) override;
   void reached(std::int64_t done) override;
@@ -31,6 +31,8 @@ class BatchStopReport final : public host::StopReport, public FileStarts {
   std::string failedLines(int signal) const override;
 
  private:
+  // The current file's line at a stop: done, or stopped and how to finish it.
+  std::string stoppedLine(const host::StoppedTransform& transform) const;
   // The lines that go before the end of the run: the earlier files' still untold, the current
   // file's, then the later files'.
   std::string linesAtTheEnd(std::string currentFile) const;
@@ -42,6 +44,7 @@ class BatchStopReport final : public host::StopReport, public FileStarts {
   std::string path_;
   std::span<const std::string> later_;
   std::string earlier_;
+  bool currentTold_ = false;
   std::optional<FileProgress> progress_;
 };
 

@@ -34,13 +34,26 @@ void GroupedSyncs::expect(const std::string& path, bool last) {
   last_ = last;
 }
 
+void GroupedSyncs::beforeFile() {
+  if (holding_ && stops_.requested()) endHold(&StopRequests::release, settle(), true);
+}
+
 void GroupedSyncs::tellWaiting() {
   if (!waiting_.empty()) write(settle().lines);
+}
+
+void GroupedSyncs::finish() {
+  if (holding_) {
+    endHold(&StopRequests::release, settle(), true);
+  } else {
+    tellWaiting();
+  }
 }
 
 void GroupedSyncs::hold(std::string_view name, std::int64_t length) {
   length_ = length;
   done_ = 0;
+  holding_ = true;
   stops_.hold(name, length);
 }
 
@@ -61,27 +74,20 @@ void GroupedSyncs::release() {
   }
   const bool stopping = !whole || stops_.requested();
   if (!stopping && !groupEnds()) {
-    stops_.release();
+    stops_.holdOn();
     return;
   }
-  const Settled settled = settle();
-  if (!(stopping && whole)) {
-    endHold(&StopRequests::release, joined(settled.lines, settled.lines.size()), settled);
-    return;
-  }
-  // A request ends the run after this file: its own line comes from the run's end, which says
-  // it failed when the sync did.
-  const std::string untold = joined(settled.lines, settled.lines.size() - 1);
-  endHold(settled.failed ? &StopRequests::abandon : &StopRequests::release, untold, settled);
+  // A file stopped short is told by the run's end; a whole one with its group.
+  endHold(&StopRequests::release, settle(), whole);
 }
 
+// The error is told by the transform's caller: the file's line at a stop is the run's end's.
 void GroupedSyncs::abandon() {
-  if (waiting_.empty() || !stops_.requested()) {
-    stops_.abandon();
-    return;
+  if (stops_.requested()) {
+    endHold(&StopRequests::abandon, settle(), false);
+  } else {
+    stops_.holdOn();
   }
-  const Settled settled = settle();
-  endHold(&StopRequests::abandon, joined(settled.lines, settled.lines.size()), settled);
 }
 
 bool GroupedSyncs::groupEnds() const {
@@ -111,11 +117,11 @@ GroupedSyncs::Settled GroupedSyncs::settle() {
   return settled;
 }
 
-void GroupedSyncs::endHold(void (StopRequests::*end)(), const std::string& untold,
-                           const Settled& settled) {
-  starts_.tellFirst(untold);
+void GroupedSyncs::endHold(void (StopRequests::*end)(), const Settled& settled, bool currentToo) {
+  starts_.tellFirst(joined(settled.lines, settled.lines.size()), currentToo);
+  holding_ = false;
   (stops_.*end)();
-  starts_.tellFirst("");
+  starts_.tellFirst("", false);
   write(settled.lines);
 }
 

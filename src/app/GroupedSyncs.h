@@ -19,9 +19,10 @@ namespace varko {
 // is told; only then is each of its files told done, or told failed when the sync failed (it
 // may have hit any of them).
 //
-// It stands between the transform and the run's stop requests: a group is synced while the
-// requests are held for its last file, and a request that ends the run has the files of the
-// group told before its own lines.
+// It stands between the transform and the run's stop requests, and keeps them held from file to
+// file while a group waits, so that no request ends the run with files transformed and untold:
+// a request that comes meanwhile ends the run at the end of the file it meets (or before the
+// next file), once the group is synced and its files told first.
 class GroupedSyncs final : public StopRequests {
  public:
   GroupedSyncs(const TransformOptions& options, StopRequests& stops, FileStarts& starts,
@@ -30,8 +31,12 @@ class GroupedSyncs final : public StopRequests {
   // The file transformed next: its path as the command line names it, and whether it is the
   // batch's last.
   void expect(const std::string& path, bool last);
-  // Syncs and tells the files waiting, before another line or at the end of the batch.
+  // Before the next file is started: a request held since the last file ends the run here.
+  void beforeFile();
+  // Syncs and tells the files waiting, before another line.
   void tellWaiting();
+  // At the end of the batch: the files waiting synced and told, the hold ended.
+  void finish();
   // Whether a file was told failed.
   bool anyFailed() const { return anyFailed_; }
 
@@ -56,9 +61,9 @@ class GroupedSyncs final : public StopRequests {
   // Whether the group is synced at the file that has just ended: the batch's last, or enough.
   bool groupEnds() const;
   Settled settle();
-  // Hands the run's end `untold` (the lines a stop says first), then `end`s the hold; if the run
-  // goes on, tells the settled lines itself.
-  void endHold(void (StopRequests::*end)(), const std::string& untold, const Settled& settled);
+  // Hands the settled lines to the run's end (`currentToo`: the current file's among them), then
+  // `end`s the hold; if the run goes on, tells them itself.
+  void endHold(void (StopRequests::*end)(), const Settled& settled, bool currentToo);
   void write(const std::vector<std::string>& lines);
 
   const TransformOptions& options_;
@@ -72,6 +77,7 @@ class GroupedSyncs final : public StopRequests {
   std::int64_t done_ = 0;
   std::vector<Waiting> waiting_;
   std::int64_t waitingBytes_ = 0;
+  bool holding_ = false;
   bool anyFailed_ = false;
 };
 

@@ -43,9 +43,12 @@ class TransformRun {
     return transform(*opening.file, path, path);
   }
 
+  // Before the next file: a request held since the last one ends the run here.
+  void beforeFile() { groups_.beforeFile(); }
+
   // Syncs and tells the files whose group is not synced yet; whether any file of a group failed.
   bool finish() {
-    groups_.tellWaiting();
+    groups_.finish();
     return groups_.anyFailed();
   }
 
@@ -194,6 +197,7 @@ ExitStatus transformFiles(const CommandLine& line, KeyNumber key, TransformParts
   bool anyFailed = false;
   const std::span<const std::string> files = line.files;
   for (std::size_t i = 0; i < files.size(); ++i) {
+    run.beforeFile();
     parts.starts.startFile(files[i], files.subspan(i + 1));
     const FileResult result = options.output ? run.intoOutput(files[i], *options.output)
                                              : run.inPlace(files[i], i + 1 == files.size());

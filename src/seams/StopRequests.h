@@ -21,6 +21,9 @@ class StopRequests {
   // Whether a request has come since the hold began (it is held). A host whose requests never
   // come has none.
   virtual bool requested() { return false; }
+  // The transform has ended at the last boundary and its file is closed, and the requests stay
+  // held for another file: the next hold goes on from this one.
+  virtual void holdOn() {}
   // The transform has ended at the last boundary and its file is closed: a request that was held
   // ends the run now, and this does not return then.
   virtual void release() = 0;

@@ -30,7 +30,7 @@ class NoStops final : public StopRequests, public FileStarts {
     for (const std::string& next : later) note += " " + next;
     started.push_back(note);
   }
-  void tellFirst(const std::string&) override {}
+  void tellFirst(const std::string&, bool) override {}
   void hold(std::string_view, std::int64_t) override {}
   bool stopHere(std::int64_t) override { return false; }
   void release() override {}
@@ -273,31 +273,64 @@ TEST_F(TransformCommandTest, TheFilesOfAGroupAreToldOnlyOnceItsSyncHasReturned) 
   }
 }
 
-// A group holds at most ten thousand files; a line about another file, here one that is
-// missing, comes after the lines of the files before it, whose group is synced first.
-TEST_F(TransformCommandTest, GroupsAreBoundedAndTheLinesComeInTheOrderOfTheFiles) {
-  files.syncInGroups();
-  std::vector<std::string> arguments = {"-k", "646"};
-  std::vector<std::string> names;
-  for (int i = 0; i < 10002; ++i) names.push_back("F" + std::to_string(i));
-  for (const std::string& name : names) files.addFile(name, "x");
-  names.insert(names.begin() + 10001, "MISSING");
-  arguments.insert(arguments.end(), names.begin(), names.end());
+// A request to stop that comes during the second of three files: the group is synced at its end
+// and its files are handed to the run's end to be told first, the current one among them; with
+// the fake's end the run goes on, and the lines are told.
+TEST_F(TransformCommandTest, ARequestToStopSyncsTheGroupAndHandsItsLinesToTheRunsEnd) {
+  class RequestFromTheSecondFile final : public StopRequests, public FileStarts {
+   public:
+    void startFile(const std::string&, std::span<const std::string>) override {}
+    void tellFirst(const std::string& lines, bool currentToo) override {
+      if (!lines.empty()) handed.push_back(lines + (currentToo ? "(current too)" : ""));
+    }
+    void hold(std::string_view, std::int64_t) override { ++holds; }
+    bool stopHere(std::int64_t) override { return false; }
+    bool requested() override { return holds >= 2; }
+    void release() override { ends.push_back("release"); }
+    void abandon() override { ends.push_back("abandon"); }
 
+    int holds = 0;
+    std::vector<std::string> handed;
+    std::vector<std::string> ends;
+  } stops;
+  files.syncInGroups();
+  files.addFile("A.TXT", first).addFile("B.TXT", second).addFile("C.TXT", third);
+  std::vector<std::string> calls;
+  files.onCall([&](const std::string& call) {
+    if (call.starts_with("sync")) calls.push_back(call);
+  });
+
+  const std::vector<std::string_view> arguments = {"-k", "646", "A.TXT", "B.TXT", "C.TXT"};
+  const CommandLine line = parseCommandLine(arguments);
+  EXPECT_EQ(transformFiles(line, key, {files, errors, stops, stops}), ExitStatus::Success);
+
+  EXPECT_EQ(calls, (std::vector<std::string>{"sync later A.TXT", "sync later B.TXT", "sync group",
+                                             "sync later C.TXT", "sync group"}));
+  const std::string firstTwo =
+      "varko: A.TXT: 26 bytes transformed\nvarko: B.TXT: 39 bytes transformed\n";
+  EXPECT_EQ(stops.handed, (std::vector<std::string>{firstTwo + "(current too)",
+                                                    "varko: C.TXT: 31 bytes transformed\n"
+                                                    "(current too)"}));
+  EXPECT_EQ(stops.ends, (std::vector<std::string>{"release", "release"}));
+  EXPECT_EQ(errors.bytes(), firstTwo + "varko: C.TXT: 31 bytes transformed\n");
+}
+
+// A line about another file, here one that is missing, comes after the lines of the files
+// before it: their group is synced and told first.
+TEST_F(TransformCommandTest, TheLinesComeInTheOrderOfTheFiles) {
+  files.syncInGroups();
+  files.addFile("A.TXT", first).addFile("B.TXT", second).addFile("C.TXT", third);
   int syncs = 0;
   files.onCall([&](const std::string& call) { syncs += call == "sync group"; });
-  const std::vector<std::string_view> words(arguments.begin(), arguments.end());
-  EXPECT_EQ(run(words), ExitStatus::Failure);
 
-  // Ten thousand files, then the one before the missing one, then the last.
-  EXPECT_EQ(syncs, 3);
-  const std::string& told = errors.bytes();
-  EXPECT_LT(told.find("varko: F9999: 1 byte transformed\n"),
-            told.find("varko: F10000: 1 byte transformed\n"));
-  EXPECT_LT(told.find("varko: F10000: 1 byte transformed\n"),
-            told.find("varko: MISSING: No such file or directory\n"));
-  EXPECT_LT(told.find("varko: MISSING: No such file or directory\n"),
-            told.find("varko: F10001: 1 byte transformed\n"));
+  EXPECT_EQ(run({"-k", "646", "A.TXT", "B.TXT", "MISSING", "C.TXT"}), ExitStatus::Failure);
+
+  EXPECT_EQ(syncs, 2);
+  EXPECT_EQ(errors.bytes(),
+            "varko: A.TXT: 26 bytes transformed\n"
+            "varko: B.TXT: 39 bytes transformed\n"
+            "varko: MISSING: No such file or directory\n"
+            "varko: C.TXT: 31 bytes transformed\n");
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ bool SignalStops::requested() {
   return stopRequestsHeld() > 0;
 }
 
+void SignalStops::holdOn() {
+  report_.ended();
+}
+
 void SignalStops::release() {
   report_.ended();
   if (const int signal = releaseStopRequests()) {
