@@ -36,10 +36,13 @@ std::string contentOf(int file) {
   return bytes;
 }
 
-// `varko -k 646 -- FILE...` in `folder`, standard error into `errors`, sent SIGTERM after
-// `delay`. The wait status.
+// `varko -k 646 -- FILE...` in `folder`, standard error into `errors`, sent SIGTERM `delay`
+// after it has begun to write the first file (its handlers are set up by then). The wait status.
 int runStoppedAfter(const fs::path& folder, const std::vector<std::string>& names,
                     const fs::path& errors, std::chrono::microseconds delay) {
+  const fs::path first = folder / names.front();
+  const fs::file_time_type untouched = fs::last_write_time(first) - std::chrono::hours(1);
+  fs::last_write_time(first, untouched);
   std::vector<std::string> words = {VARKO_PROGRAM, "-k", "646", "--"};
   words.insert(words.end(), names.begin(), names.end());
   std::vector<char*> argv;
@@ -54,15 +57,21 @@ int runStoppedAfter(const fs::path& folder, const std::vector<std::string>& name
     execv(argv[0], argv.data());
     _exit(127);
   }
-  std::this_thread::sleep_for(delay);
-  kill(pid, SIGTERM);
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  bool ended = false;
+  const auto reaped = [&] { return ended = ended || waitpid(pid, &status, WNOHANG) == pid; };
+  while (fs::last_write_time(first) == untouched && !reaped() &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(100us);
+  }
+  std::this_thread::sleep_for(delay);
+  if (!reaped()) kill(pid, SIGTERM);
+  while (!reaped()) {
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
-      ADD_FAILURE() << "the run did not end within 30 s of SIGTERM";
+      ADD_FAILURE() << "the run did not end within 30 s";
       break;
     }
     std::this_thread::sleep_for(1ms);
