@@ -200,14 +200,14 @@ void measurePairs(const Pairing& pairing, const std::filesystem::path& folder, i
 }
 
 void printHeader() {
-  std::printf("  %-6s %-14s %-15s %5s  %8s %8s  %-19s  %-6s  %6s %6s\n", "place", "work",
+  std::printf("  %-6s %-14s %-20s %5s  %8s %8s  %-19s  %-6s  %6s %6s\n", "place", "work",
               "reference", "pairs", "varko", "ref", "ratio med [min-max]", "path", "MiB",
               "ref MiB");
 }
 
 void printRow(const Row& r) {
   std::printf(
-      "  %-6s %-14s %-15s %5d  %6.3f s %6.3f s  %5.2f [%4.2f-%4.2f]     %-6s  %6.1f %6.1f\n",
+      "  %-6s %-14s %-20s %5d  %6.3f s %6.3f s  %5.2f [%4.2f-%4.2f]     %-6s  %6.1f %6.1f\n",
       r.place.c_str(), r.work.c_str(), r.reference.c_str(), r.pairs, r.program, r.referenced,
       r.ratio.median, r.ratio.min, r.ratio.max, r.path.c_str(), r.peak, r.referencePeak);
   std::fflush(stdout);
@@ -337,11 +337,11 @@ const Row* findRow(const std::vector<Row>& rows, bool tmpfs, std::string_view wo
 // Prints one target's verdict; false when it is missed.
 bool verdict(const std::string& what, const std::optional<double> value, double most) {
   if (!value) {
-    std::printf("  %-56s not judged: not measured\n", what.c_str());
+    std::printf("  %-60s not judged: not measured\n", what.c_str());
     return true;
   }
   const bool met = *value <= most;
-  std::printf("  %-56s %6.3f (at most %.2f) %s\n", what.c_str(), *value, most,
+  std::printf("  %-60s %6.3f (at most %.2f) %s\n", what.c_str(), *value, most,
               met ? "met" : "MISSED");
   return met;
 }

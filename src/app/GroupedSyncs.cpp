@@ -17,9 +17,9 @@ namespace {
 constexpr std::int64_t groupBytes = std::int64_t{64} << 20;
 constexpr std::size_t groupFiles = 10000;
 
-std::string joined(const std::vector<std::string>& lines, std::size_t count) {
+std::string joined(const std::vector<std::string>& lines) {
   std::string text;
-  for (std::size_t i = 0; i < count; ++i) text += lines[i];
+  for (const std::string& line : lines) text += line;
   return text;
 }
 
@@ -39,7 +39,7 @@ void GroupedSyncs::beforeFile() {
 }
 
 void GroupedSyncs::tellWaiting() {
-  if (!waiting_.empty()) write(settle().lines);
+  if (!waiting_.empty()) write(settle());
 }
 
 void GroupedSyncs::finish() {
@@ -81,7 +81,8 @@ void GroupedSyncs::release() {
   endHold(&StopRequests::release, settle(), whole);
 }
 
-// The error is told by the transform's caller: the file's line at a stop is the run's end's.
+// A file that failed is told by the transform's caller, or, when a request ends the run here, by
+// the run's end.
 void GroupedSyncs::abandon() {
   if (stops_.requested()) {
     endHold(&StopRequests::abandon, settle(), false);
@@ -94,41 +95,38 @@ bool GroupedSyncs::groupEnds() const {
   return last_ || waitingBytes_ >= groupBytes || waiting_.size() >= groupFiles;
 }
 
-GroupedSyncs::Settled GroupedSyncs::settle() {
+std::string GroupedSyncs::settle() {
   std::optional<RunError> failure;
   try {
     syncFileGroup(table_);
   } catch (const RunError& error) {
     failure = error;
   }
-  Settled settled;
-  settled.failed = failure.has_value();
+  std::vector<std::string> lines;
   for (const Waiting& file : waiting_) {
     if (failure) {
-      settled.lines.push_back(messageLine(file.path + ": " + std::string(plainWordsOf(*failure))));
-    } else {
-      settled.lines.push_back(
-          options_.quiet ? std::string() : messageLine(doneLine(options_, file.path, file.length)));
+      lines.push_back(messageLine(file.path + ": " + std::string(plainWordsOf(*failure))));
+    } else if (!options_.quiet) {
+      lines.push_back(messageLine(doneLine(options_, file.path, file.length)));
     }
   }
-  anyFailed_ = anyFailed_ || settled.failed;
+  anyFailed_ = anyFailed_ || failure.has_value();
   waiting_.clear();
   waitingBytes_ = 0;
-  return settled;
+  return joined(lines);
 }
 
-void GroupedSyncs::endHold(void (StopRequests::*end)(), const Settled& settled, bool currentToo) {
-  starts_.tellFirst(joined(settled.lines, settled.lines.size()), currentToo);
+void GroupedSyncs::endHold(void (StopRequests::*end)(), const std::string& lines, bool currentToo) {
+  starts_.tellFirst(lines, currentToo);
   holding_ = false;
   (stops_.*end)();
   starts_.tellFirst("", false);
-  write(settled.lines);
+  write(lines);
 }
 
-void GroupedSyncs::write(const std::vector<std::string>& lines) {
-  const std::string text = joined(lines, lines.size());
-  if (text.empty()) return;
-  errors_.write(text);
+void GroupedSyncs::write(const std::string& lines) {
+  if (lines.empty()) return;
+  errors_.write(lines);
   errors_.flush();
 }
 

@@ -51,20 +51,15 @@ class GroupedSyncs final : public StopRequests {
     std::string path;
     std::int64_t length;
   };
-  // The line of each file that was waiting (empty for one done in a quiet run), once their group
-  // is synced.
-  struct Settled {
-    std::vector<std::string> lines;
-    bool failed = false;
-  };
-
   // Whether the group is synced at the file that has just ended: the batch's last, or enough.
   bool groupEnds() const;
-  Settled settle();
-  // Hands the settled lines to the run's end (`currentToo`: the current file's among them), then
-  // `end`s the hold; if the run goes on, tells them itself.
-  void endHold(void (StopRequests::*end)(), const Settled& settled, bool currentToo);
-  void write(const std::vector<std::string>& lines);
+  // Syncs the group: the lines of the files that were waiting, done (none in a quiet run) or
+  // failed.
+  std::string settle();
+  // Hands `lines` to the run's end (`currentToo`: the current file's among them), then `end`s
+  // the hold; if the run goes on, tells them itself.
+  void endHold(void (StopRequests::*end)(), const std::string& lines, bool currentToo);
+  void write(const std::string& lines);
 
   const TransformOptions& options_;
   StopRequests& stops_;
