@@ -103,8 +103,8 @@ class HostFiles {
   virtual std::optional<FileCause> sync(HostHandle handle) = 0;
   // Gives back what the open changed (a terminal's settings) and releases the handle.
   virtual std::optional<FileCause> close(HostHandle handle) = 0;
-  // A sync left to syncGroup, which brings the data of several files to the medium at once: the
-  // writing out begins, without waiting. A host without groups syncs the file here.
+  // A sync left to syncGroup, which brings the data of several files to the medium at once. A
+  // host without groups syncs the file here.
   virtual std::optional<FileCause> syncLater(HostHandle handle) { return sync(handle); }
   // Waits until the data of every file handed to syncLater since the last call is on the
   // medium, closed or not; a failure may have hit any of them.
