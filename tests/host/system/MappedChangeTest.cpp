@@ -212,7 +212,6 @@ TEST_F(MappedChange, AFileShortenedMeanwhileEndsTheChangeAtTheFirstPageGone) {
 // The guard takes a fault in the bytes being changed only: any other SIGBUS while it is set, a
 // fault in another mapping, ends the process as it would have without it.
 TEST_F(MappedChange, ASigbusElsewhereDuringTheChangeIsNotTaken) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const fs::path path = scratch_.path() / "DATA";
   write(path, 2 * mebibyte);
   const fs::path empty = scratch_.path() / "EMPTY";
