@@ -6,7 +6,6 @@
 
 #include "base/AlignedBuffer.h"
 #include "cipher/KeyBytes.h"
-#include "cipher/Keystream.h"
 #include "files/BinaryFile.h"
 #include "seams/StopRequests.h"
 
@@ -26,6 +25,12 @@ float negated(KeyNumber key) {
 
 }  // namespace
 
+Keystream keystreamOf(KeyNumber key) {
+  Keystream generator;
+  generator.draw(negated(key));
+  return generator;
+}
+
 KeyNumber keyNumberOf(std::string_view password) {
   KeyNumber sum = 0.0f;
   for (const char c : password) sum += static_cast<float>(static_cast<unsigned char>(c));
@@ -33,8 +38,7 @@ KeyNumber keyNumberOf(std::string_view password) {
 }
 
 void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from) {
-  Keystream generator;
-  generator.draw(negated(key));
+  const Keystream generator = keystreamOf(key);
   const std::int64_t length = file.length();
 
   KeyBytes keyBytes(generator, length);
