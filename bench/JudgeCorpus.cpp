@@ -51,8 +51,8 @@ std::size_t headerOf(const fs::path& path) {
 // behind it; the search reads no more than searchedLength.
 Bytes cut(const Bytes& whole, std::size_t header, std::size_t size) {
   const std::size_t end = size == wholeFile ? whole.size() : std::min(whole.size(), header + size);
-  return Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(
-                                                  std::min(end, varko::searchedLength)));
+  return Bytes(whole.begin(),
+               whole.begin() + static_cast<std::ptrdiff_t>(std::min(end, varko::searchedLength)));
 }
 
 Bytes encrypted(Bytes bytes, int keyNumber) {
@@ -65,8 +65,8 @@ Bytes encrypted(Bytes bytes, int keyNumber) {
 
 struct Tally {
   int files = 0;
-  int right = 0;   // encrypted: the right key with confidence
-  int wrong = 0;   // encrypted: a wrong key with confidence
+  int right = 0;       // encrypted: the right key with confidence
+  int wrong = 0;       // encrypted: a wrong key with confidence
   int plainKeyed = 0;  // not encrypted: given a key with confidence
   int plainTold = 0;   // not encrypted: said to be not encrypted
 };
@@ -78,7 +78,9 @@ std::string percent(int part, int whole) {
   return text;
 }
 
-std::string sizeName(std::size_t size) { return size == wholeFile ? "whole" : std::to_string(size); }
+std::string sizeName(std::size_t size) {
+  return size == wholeFile ? "whole" : std::to_string(size);
+}
 
 }  // namespace
 
@@ -120,10 +122,11 @@ int main(int argc, char** argv) {
         const bool found = secret.verdict == varko::FileVerdict::keyFound;
         const bool right = found && secret.candidates[0].keyNumber == keyNumber;
         if (misses && ((text && !right) || (found && !right))) {
-          std::printf("miss %s/%s size %s key %d:", kind.c_str(),
-                      entry.path().filename().c_str(), sizeName(size).c_str(), keyNumber);
+          std::printf("miss %s/%s size %s key %d:", kind.c_str(), entry.path().filename().c_str(),
+                      sizeName(size).c_str(), keyNumber);
           for (std::size_t i = 0; i < std::min<std::size_t>(3, secret.candidates.size()); ++i) {
-            std::printf("  %d %.1f bits", secret.candidates[i].keyNumber, secret.candidates[i].bits);
+            std::printf("  %d %.1f bits", secret.candidates[i].keyNumber,
+                        secret.candidates[i].bits);
           }
           std::printf("%s\n", found ? "  (named)" : "");
         }

@@ -65,35 +65,34 @@ std::int32_t shapeUnits(const ShapeTable& shape, std::span<const std::uint8_t> c
   return total;
 }
 
-// What a key near the right one makes of a run of one value (zeros, mostly): when two keys'
-// generators differ by a multiple of 2^(t+1) the key bytes differ by additions above bit t, so
-// the run comes out as bytes that share their low bits, some of them blanks, in no order
-// (blank, 0x60, 0xA0 and 0xE0 read like a Cyrillic or Greek text), and the data between the
-// runs as it is. No text has so many bytes alike: its letters and signs spread over every low
-// bit. Blanks, line ends, digits (a table of round numbers) and runs of a repeated byte (rules
-// of = or of box lines) are left out.
+// What a key near the right one makes of a run of zeros: when two keys' generators differ by a
+// multiple of 2^(t+1) the key bytes differ by additions above bit t, so the zeros come out as
+// bytes whose low bits are clear, some of them blanks, in no order (blank, 0x60, 0xA0 and 0xE0
+// read like a Cyrillic or Greek text), and the data between the runs as it is. No text has so
+// many such bytes: h, p, x and the like are rare letters in any language. Blanks, line ends,
+// digits (a table of round numbers) and runs of a repeated byte are left out.
 constexpr std::uint8_t lowBits = 0x07;
 constexpr std::size_t fewestTold = 8;
-constexpr double mostAlike = 0.45;
+constexpr double mostClear = 0.45;
 
 bool told(std::uint8_t code, int previous) {
   return code != ' ' && code != carriageReturn && code != lineFeed && (code < '0' || code > '9') &&
          code != previous;
 }
 
-bool sharesLowBits(std::span<const std::uint8_t> codes) {
-  std::array<std::size_t, lowBits + 1> counts{};
+bool clearsLowBits(std::span<const std::uint8_t> codes) {
+  std::size_t clear = 0;
   std::size_t total = 0;
   int previous = noByte;
   for (const std::uint8_t code : codes) {
     if (told(code, previous)) {
-      ++counts[code & lowBits];
+      clear += (code & lowBits) == 0 ? 1 : 0;
       ++total;
     }
     previous = code;
   }
-  const std::size_t alike = *std::max_element(counts.begin(), counts.end());
-  return total >= fewestTold && static_cast<double>(alike) >= mostAlike * static_cast<double>(total);
+  return total >= fewestTold &&
+         static_cast<double>(clear) >= mostClear * static_cast<double>(total);
 }
 
 double barOf(std::size_t size) {
@@ -112,7 +111,7 @@ TextJudgement judge(std::size_t size, Decode decode) {
     std::int32_t best = INT32_MIN;
     for (const ShapeTable& shape : shapeTables()) best = std::max(best, shapeUnits(shape, codes));
     const double bits = static_cast<double>(best) / shapeUnitsPerBit;
-    if (!codes.empty() && bits >= barOf(codes.size()) && !sharesLowBits(codes)) {
+    if (!codes.empty() && bits >= barOf(codes.size()) && !clearsLowBits(codes)) {
       judgement.score += bits;
       judgement.textBytes += codes.size();
     }

@@ -31,7 +31,10 @@ struct Shape {
 };
 
 // Line ends, shared by every shape of lines: CR LF as DOS wrote them, or LF alone.
-#define LINE_ENDS {"\r", 150}, {"\n", 150}
+#define LINE_ENDS \
+  {"\r", 150}, {  \
+    "\n", 150     \
+  }
 
 // clang-format off
 
@@ -163,10 +166,14 @@ constexpr RangeWeight greekRanges[] = {
 #undef LINE_ENDS
 
 constexpr Shape shapes[] = {
-    {proseCodes, proseRanges, 0.05, 0.02},        {capitalsCodes, capitalsRanges, 0.05, 0.03},
-    {sourceCodes, sourceRanges, 0.05, 0.08},      {numbersCodes, numbersRanges, 0.05, 0.08},
-    {base64Codes, {}, 0.02, 0.0},                 {uuencodeCodes, {}, 0.02, 0.0},
-    {bannerCodes, bannerRanges, 0.05, 0.3},       {cyrillicCodes, cyrillicRanges, 0.05, 0.02},
+    {proseCodes, proseRanges, 0.05, 0.02},
+    {capitalsCodes, capitalsRanges, 0.05, 0.03},
+    {sourceCodes, sourceRanges, 0.05, 0.08},
+    {numbersCodes, numbersRanges, 0.05, 0.08},
+    {base64Codes, {}, 0.02, 0.0},
+    {uuencodeCodes, {}, 0.02, 0.0},
+    {bannerCodes, bannerRanges, 0.05, 0.3},
+    {cyrillicCodes, cyrillicRanges, 0.05, 0.02},
     {greekCodes, greekRanges, 0.05, 0.02},
 };
 
