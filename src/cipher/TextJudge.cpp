@@ -43,26 +43,34 @@ class Window {
   std::size_t size_ = 0;
 };
 
-// The score of a window under one shape, in units. The context of a byte (a CR before it, a
-// repeat, an overstrike) is that of the decoded bytes.
-std::int32_t shapeUnits(const ShapeTable& shape, std::span<const std::uint8_t> codes) {
-  std::int32_t total = 0;
+// The score of a window under the shape it fits best, in units. The context of a byte (a CR
+// before it, a repeat, an overstrike) is that of the decoded bytes.
+std::int32_t bestShapeUnits(std::span<const std::uint8_t> codes) {
+  const ShapeTables& shapes = shapeTables();
+  std::array<std::int32_t, shapeLanes> total{};
   int before = noByte;
   int previous = noByte;
   for (const std::uint8_t code : codes) {
-    std::int32_t units = previous == carriageReturn ? shape.afterReturn[code] : shape.units[code];
-    if (code == previous && units >= repeatedAtLeast) {
-      units = std::max<std::int32_t>(units, shape.repeatUnits);
+    const ShapeRow& row =
+        previous == carriageReturn ? shapes.afterReturn[code] : shapes.units[code];
+    if (code == previous) {
+      for (std::size_t s = 0; s < shapeLanes; ++s) {
+        const std::int32_t units = row[s];
+        total[s] +=
+            units >= repeatedAtLeast ? std::max<std::int32_t>(units, shapes.repeatUnits[s]) : units;
+      }
+    } else if (previous == backspace && code == before && code >= ' ') {
+      // A character struck over itself: "N\bN" is a bold N.
+      for (std::size_t s = 0; s < shapeLanes; ++s) {
+        total[s] += std::max<std::int32_t>(row[s], overstrikeUnits);
+      }
+    } else {
+      for (std::size_t s = 0; s < shapeLanes; ++s) total[s] += row[s];
     }
-    // A character struck over itself: "N\bN" is a bold N.
-    if (previous == backspace && code == before && code >= ' ') {
-      units = std::max<std::int32_t>(units, overstrikeUnits);
-    }
-    total += units;
     before = previous;
     previous = code;
   }
-  return total;
+  return *std::max_element(total.begin(), total.end());
 }
 
 // What a key near the right one makes of a run of zeros: when two keys' generators differ by a
@@ -108,9 +116,7 @@ TextJudgement judge(std::size_t size, Decode decode) {
     Window window;
     for (std::size_t i = begin; i < end; ++i) window.add(decode(i));
     const std::span<const std::uint8_t> codes = window.codes();
-    std::int32_t best = INT32_MIN;
-    for (const ShapeTable& shape : shapeTables()) best = std::max(best, shapeUnits(shape, codes));
-    const double bits = static_cast<double>(best) / shapeUnitsPerBit;
+    const double bits = static_cast<double>(bestShapeUnits(codes)) / shapeUnitsPerBit;
     if (!codes.empty() && bits >= barOf(codes.size()) && !clearsLowBits(codes)) {
       judgement.score += bits;
       judgement.textBytes += codes.size();

@@ -1,8 +1,9 @@
 #include "cipher/TextShapes.h"
 
 #include <cmath>
+#include <iterator>
+#include <span>
 #include <string_view>
-#include <vector>
 
 namespace varko {
 namespace {
@@ -200,29 +201,33 @@ std::int16_t unitsOf(double probability) {
   return static_cast<std::int16_t>(std::lround(std::log2(probability * 256) * shapeUnitsPerBit));
 }
 
-ShapeTable tableOf(const Shape& shape) {
-  const std::array<double, 256> p = probabilitiesOf(shape);
-  ShapeTable table;
-  for (int code = 0; code < 256; ++code) {
-    table.units[code] = unitsOf(p[code]);
-    table.afterReturn[code] = unitsOf((1 - lineFeedAfterReturn) * p[code]);
-  }
-  table.afterReturn[lineFeed] =
-      unitsOf(lineFeedAfterReturn + (1 - lineFeedAfterReturn) * p[lineFeed]);
-  table.repeatUnits = shape.repeats > 0 ? unitsOf(shape.repeats) : INT16_MIN;
-  return table;
-}
+// Never the best shape: low enough that no window of the judge's sizes makes it count.
+constexpr std::int16_t unusedLane = -8000;
 
-std::vector<ShapeTable> builtTables() {
-  std::vector<ShapeTable> tables;
-  for (const Shape& shape : shapes) tables.push_back(tableOf(shape));
+ShapeTables builtTables() {
+  static_assert(std::size(shapes) <= shapeLanes);
+  ShapeTables tables;
+  for (auto& row : tables.units) row.fill(unusedLane);
+  for (auto& row : tables.afterReturn) row.fill(unusedLane);
+  tables.repeatUnits.fill(unusedLane);
+  for (std::size_t lane = 0; lane < std::size(shapes); ++lane) {
+    const Shape& shape = shapes[lane];
+    const std::array<double, 256> p = probabilitiesOf(shape);
+    for (int code = 0; code < 256; ++code) {
+      tables.units[code][lane] = unitsOf(p[code]);
+      tables.afterReturn[code][lane] = unitsOf((1 - lineFeedAfterReturn) * p[code]);
+    }
+    tables.afterReturn[lineFeed][lane] =
+        unitsOf(lineFeedAfterReturn + (1 - lineFeedAfterReturn) * p[lineFeed]);
+    tables.repeatUnits[lane] = shape.repeats > 0 ? unitsOf(shape.repeats) : unusedLane;
+  }
   return tables;
 }
 
 }  // namespace
 
-std::span<const ShapeTable> shapeTables() {
-  static const std::vector<ShapeTable> tables = builtTables();
+const ShapeTables& shapeTables() {
+  static const ShapeTables tables = builtTables();
   return tables;
 }
 

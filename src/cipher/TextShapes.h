@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <span>
 
 namespace varko {
 
@@ -10,12 +10,17 @@ namespace varko {
 // against random bytes, in units of 1/shapeUnitsPerBit bit: log2(p(code) * 256).
 inline constexpr int shapeUnitsPerBit = 64;
 
-struct ShapeTable {
-  std::array<std::int16_t, 256> units;
+// Every shape's units of a code side by side, so that a window is scored under all of them in
+// one pass; lanes past the last shape score so low that they never count.
+inline constexpr std::size_t shapeLanes = 16;
+using ShapeRow = std::array<std::int16_t, shapeLanes>;
+
+struct ShapeTables {
+  std::array<ShapeRow, 256> units;
   // After a CR: the LF of a CR LF line end is all but certain.
-  std::array<std::int16_t, 256> afterReturn;
-  // A byte equal to the one before (indentation, banners, padding, rules of = or box lines).
-  std::int16_t repeatUnits;
+  std::array<ShapeRow, 256> afterReturn;
+  // A byte equal to the one before (indentation, banners, rules of = or box lines).
+  ShapeRow repeatUnits;
 };
 
 // A character struck over itself after a backspace, as manual pages show bold.
@@ -23,6 +28,6 @@ inline constexpr std::int16_t overstrikeUnits = 7 * shapeUnitsPerBit;
 
 // Prose of the Latin-script languages, capitals, program listings, tables of numbers, base64,
 // uuencode, banners and box drawing, Cyrillic (code page 866), Greek (code page 737).
-std::span<const ShapeTable> shapeTables();
+const ShapeTables& shapeTables();
 
 }  // namespace varko
