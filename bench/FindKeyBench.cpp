@@ -23,8 +23,8 @@ constexpr std::size_t kibibyte = 1024;
 constexpr std::size_t mebibyte = kibibyte * kibibyte;
 constexpr int rounds = 5;
 
-constexpr double manyFilesTarget = 2.0;  // seconds
-constexpr double mebibyteTarget = 0.1;   // seconds
+constexpr double manyFilesTarget = 2.0;   // seconds
+constexpr double mebibyteTarget = 0.1;    // seconds
 constexpr long memoryTarget = 64 * 1024;  // KiB
 
 constexpr std::string_view paragraphs[] = {
@@ -53,7 +53,9 @@ std::vector<std::uint8_t> encryptedText(std::size_t size, int keyNumber, std::si
   return bytes;
 }
 
-int keyOf(std::size_t file) { return static_cast<int>((file * 7919 + 31) % 65026); }
+int keyOf(std::size_t file) {
+  return static_cast<int>((file * 7919 + 31) % 65026);
+}
 
 struct Pass {
   double seconds;
@@ -73,8 +75,7 @@ Pass searchAll(const std::vector<std::vector<std::uint8_t>>& files) {
 }
 
 // The best and the median of several rounds.
-bool measure(const char* what, const std::vector<std::vector<std::uint8_t>>& files,
-             double target) {
+bool measure(const char* what, const std::vector<std::vector<std::uint8_t>>& files, double target) {
   std::vector<double> times;
   int found = 0;
   for (int round = 0; round < rounds; ++round) {

@@ -5,7 +5,7 @@
 // same files not encrypted, and for files that are not text, the share given any key (which
 // must be 0 too). Exits 1 when a wrong key, or any key for an unencrypted file, was named.
 //
-//   varko_judge_corpus [--misses] [FOLDER]       # build/judge-corpus
+//   varko_judge_corpus [--misses] [--seed N] [FOLDER]       # build/judge-corpus, seed 1994
 //
 // --misses names each encrypted text file not given the right key, and each file given a wrong
 // one, with the scores of the right key and of the best two.
@@ -85,14 +85,25 @@ std::string sizeName(std::size_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool misses = argc > 1 && std::string(argv[1]) == "--misses";
-  const fs::path folder = argc > 1 + misses ? argv[1 + misses] : "build/judge-corpus";
+  bool misses = false;
+  unsigned seed = 1994;
+  fs::path folder = "build/judge-corpus";
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--misses") {
+      misses = true;
+    } else if (argument == "--seed" && i + 1 < argc) {
+      seed = static_cast<unsigned>(std::stoul(argv[++i]));
+    } else {
+      folder = argument;
+    }
+  }
   if (!fs::is_directory(folder)) {
     std::fprintf(stderr, "varko_judge_corpus: no corpus in %s (scripts/build-judge-corpus)\n",
                  folder.c_str());
     return 2;
   }
-  std::mt19937 random(1994);
+  std::mt19937 random(seed);
   std::uniform_int_distribution<int> keys(0, 65025);
   std::map<std::string, std::map<std::size_t, Tally>> tallies;
   std::map<std::size_t, Tally> textTotals;
