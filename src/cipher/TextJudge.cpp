@@ -25,10 +25,6 @@ constexpr std::size_t longestWindow = textWindowSize + shortestWindow - 1;
 constexpr double barBits = 48.0;
 constexpr double barFallPerByte = 0.75;
 
-// Only a code common in a shape (at least twice as likely as in random bytes) gains by its
-// repeat: a run of a byte the shape holds only here and there is data, not text.
-constexpr std::int32_t repeatedAtLeast = shapeUnitsPerBit;
-
 // The bytes of a window that are judged: the decoded bytes without NUL and ^Z, which pad a
 // text to the end of its last cluster (and tell nothing either way).
 class Window {
@@ -51,15 +47,10 @@ std::int32_t bestShapeUnits(std::span<const std::uint8_t> codes) {
   int before = noByte;
   int previous = noByte;
   for (const std::uint8_t code : codes) {
-    const ShapeRow& row =
-        previous == carriageReturn ? shapes.afterReturn[code] : shapes.units[code];
-    if (code == previous) {
-      for (std::size_t s = 0; s < shapeLanes; ++s) {
-        const std::int32_t units = row[s];
-        total[s] +=
-            units >= repeatedAtLeast ? std::max<std::int32_t>(units, shapes.repeatUnits[s]) : units;
-      }
-    } else if (previous == backspace && code == before && code >= ' ') {
+    const ShapeRow& row = code == previous ? (code == before ? shapes.run : shapes.repeated)[code]
+                          : previous == carriageReturn ? shapes.afterReturn[code]
+                                                       : shapes.units[code];
+    if (previous == backspace && code == before && code >= ' ') {
       // A character struck over itself: "N\bN" is a bold N.
       for (std::size_t s = 0; s < shapeLanes; ++s) {
         total[s] += std::max<std::int32_t>(row[s], overstrikeUnits);
@@ -73,34 +64,53 @@ std::int32_t bestShapeUnits(std::span<const std::uint8_t> codes) {
   return *std::max_element(total.begin(), total.end());
 }
 
-// What a key near the right one makes of a run of zeros: when two keys' generators differ by a
-// multiple of 2^(t+1) the key bytes differ by additions above bit t, so the zeros come out as
-// bytes whose low bits are clear, some of them blanks, in no order (blank, 0x60, 0xA0 and 0xE0
-// read like a Cyrillic or Greek text), and the data between the runs as it is. No text has so
-// many such bytes: h, p, x and the like are rare letters in any language. Blanks, line ends,
-// digits (a table of round numbers) and runs of a repeated byte are left out.
-constexpr std::uint8_t lowBits = 0x07;
+// What a key near the right one makes of a run of one value (zeros, mostly, or a rule of box
+// lines): when two keys' generators differ by a multiple of 2^(t+1) the key bytes differ by
+// additions above bit t, so the run comes out as a few values that share their low bits, in
+// no order (zeros as blank, 0x60, 0xA0 and 0xE0 read like Cyrillic or Greek), and the data
+// between the runs as it is. No text has so many bytes alike in their low four bits: its
+// letters and signs spread over all sixteen. Blanks, line ends, digits (a table of round
+// numbers) and runs of a repeated byte are left out.
+constexpr std::uint8_t lowBits = 0x0F;
 constexpr std::size_t fewestTold = 8;
-constexpr double mostClear = 0.45;
+constexpr double mostAlike = 0.45;
 
 bool told(std::uint8_t code, int previous) {
   return code != ' ' && code != carriageReturn && code != lineFeed && (code < '0' || code > '9') &&
          code != previous;
 }
 
-bool clearsLowBits(std::span<const std::uint8_t> codes) {
-  std::size_t clear = 0;
+bool sharesLowBits(std::span<const std::uint8_t> codes) {
+  std::array<std::size_t, lowBits + 1> counts{};
   std::size_t total = 0;
   int previous = noByte;
   for (const std::uint8_t code : codes) {
     if (told(code, previous)) {
-      clear += (code & lowBits) == 0 ? 1 : 0;
+      ++counts[code & lowBits];
       ++total;
     }
     previous = code;
   }
+  const std::size_t alike = *std::max_element(counts.begin(), counts.end());
   return total >= fewestTold &&
-         static_cast<double>(clear) >= mostClear * static_cast<double>(total);
+         static_cast<double>(alike) >= mostAlike * static_cast<double>(total);
+}
+
+// A window that is mostly one byte over and over (a run in an image, a rule of = or of box
+// lines) tells nothing of text: a near key makes another run of it just as well. Blanks and
+// line ends are not counted: indented and centred lines are text.
+constexpr double mostOfOne = 0.75;
+
+bool mostlyOneByte(std::span<const std::uint8_t> codes) {
+  std::array<std::uint8_t, 256> counts{};
+  std::size_t most = 0;
+  std::size_t total = 0;
+  for (const std::uint8_t code : codes) {
+    if (code == ' ' || code == carriageReturn || code == lineFeed) continue;
+    most = std::max<std::size_t>(most, ++counts[code]);
+    ++total;
+  }
+  return static_cast<double>(most) > mostOfOne * static_cast<double>(total);
 }
 
 double barOf(std::size_t size) {
@@ -117,7 +127,8 @@ TextJudgement judge(std::size_t size, Decode decode) {
     for (std::size_t i = begin; i < end; ++i) window.add(decode(i));
     const std::span<const std::uint8_t> codes = window.codes();
     const double bits = static_cast<double>(bestShapeUnits(codes)) / shapeUnitsPerBit;
-    if (!codes.empty() && bits >= barOf(codes.size()) && !clearsLowBits(codes)) {
+    if (!codes.empty() && bits >= barOf(codes.size()) && !mostlyOneByte(codes) &&
+        !sharesLowBits(codes)) {
       judgement.score += bits;
       judgement.textBytes += codes.size();
     }

@@ -1,5 +1,6 @@
 #include "cipher/TextShapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <span>
@@ -27,7 +28,9 @@ struct Shape {
   std::span<const CodeWeight> codes;
   std::span<const RangeWeight> ranges;
   double floor;
-  // The share of bytes that repeat the byte before.
+  // The codes that run (blanks, rules of = or of box lines, zeros) and the share of bytes that
+  // repeat such a code before them. Any other code three times in a row is no text of the shape.
+  std::string_view runs;
   double repeats;
 };
 
@@ -166,17 +169,23 @@ constexpr RangeWeight greekRanges[] = {
 
 #undef LINE_ENDS
 
+constexpr std::string_view textRuns = " \t\n.-=*_!0123456789";
+
 constexpr Shape shapes[] = {
-    {proseCodes, proseRanges, 0.05, 0.02},
-    {capitalsCodes, capitalsRanges, 0.05, 0.03},
-    {sourceCodes, sourceRanges, 0.05, 0.08},
-    {numbersCodes, numbersRanges, 0.05, 0.08},
-    {base64Codes, {}, 0.02, 0.0},
-    {uuencodeCodes, {}, 0.02, 0.0},
-    {bannerCodes, bannerRanges, 0.05, 0.3},
-    {cyrillicCodes, cyrillicRanges, 0.05, 0.02},
-    {greekCodes, greekRanges, 0.05, 0.02},
+    {proseCodes, proseRanges, 0.05, textRuns, 0.02},
+    {capitalsCodes, capitalsRanges, 0.05, " \t\n.-=*_#\\0123456789", 0.03},
+    {sourceCodes, sourceRanges, 0.05, " \t\n.-=*_#/+;)}]0123456789", 0.08},
+    {numbersCodes, numbersRanges, 0.05, " \t\n.-=0123456789", 0.08},
+    {base64Codes, {}, 0.02, "A/+=", 0.02},  // the base64 of zeros, of ones and the padding
+    {uuencodeCodes, {}, 0.02, "` ", 0.02},  // the uuencode of zeros
+    {bannerCodes, bannerRanges, 0.05,
+     " \t\n.-=*_#~+|\xB0\xB1\xB2\xB3\xBA\xC4\xCD\xDB\xDC\xDD\xDE\xDF", 0.3},
+    {cyrillicCodes, cyrillicRanges, 0.05, textRuns, 0.02},
+    {greekCodes, greekRanges, 0.05, textRuns, 0.02},
 };
+
+// A code three times in a row that does not run: as unlikely as a control code in a text.
+constexpr double runOfOther = 1e-6;
 
 // After a CR the line feed of a CR LF line end is all but certain.
 constexpr double lineFeedAfterReturn = 0.97;
@@ -209,7 +218,8 @@ ShapeTables builtTables() {
   ShapeTables tables;
   for (auto& row : tables.units) row.fill(unusedLane);
   for (auto& row : tables.afterReturn) row.fill(unusedLane);
-  tables.repeatUnits.fill(unusedLane);
+  for (auto& row : tables.repeated) row.fill(unusedLane);
+  for (auto& row : tables.run) row.fill(unusedLane);
   for (std::size_t lane = 0; lane < std::size(shapes); ++lane) {
     const Shape& shape = shapes[lane];
     const std::array<double, 256> p = probabilitiesOf(shape);
@@ -219,7 +229,13 @@ ShapeTables builtTables() {
     }
     tables.afterReturn[lineFeed][lane] =
         unitsOf(lineFeedAfterReturn + (1 - lineFeedAfterReturn) * p[lineFeed]);
-    tables.repeatUnits[lane] = shape.repeats > 0 ? unitsOf(shape.repeats) : unusedLane;
+    const std::int16_t repeatUnits = unitsOf(shape.repeats);
+    for (int code = 0; code < 256; ++code) {
+      const bool runs = shape.runs.find(static_cast<char>(code)) != std::string_view::npos;
+      const std::int16_t units = tables.units[code][lane];
+      tables.repeated[code][lane] = runs ? std::max(units, repeatUnits) : units;
+      tables.run[code][lane] = runs ? std::max(units, repeatUnits) : unitsOf(runOfOther);
+    }
   }
   return tables;
 }

@@ -19,8 +19,11 @@ struct ShapeTables {
   std::array<ShapeRow, 256> units;
   // After a CR: the LF of a CR LF line end is all but certain.
   std::array<ShapeRow, 256> afterReturn;
-  // A byte equal to the one before (indentation, banners, rules of = or box lines).
-  ShapeRow repeatUnits;
+  // A byte equal to the one before (indentation, banners, rules of = or box lines), and equal
+  // to the two before: only the codes that run in a shape gain by it, and the others, three
+  // times in a row, read as no text.
+  std::array<ShapeRow, 256> repeated;
+  std::array<ShapeRow, 256> run;
 };
 
 // A character struck over itself after a backspace, as manual pages show bold.
