@@ -214,7 +214,7 @@ std::vector<TextKind> builtKinds() {
       {"table of numbers", table},
       {"manual page", manualPage},
       {"banner", banner},
-      {"base64", base64Of(binary(600))},
+      {"base64", base64Of(german + binary(300))},
       {"uuencode", uuencodeOf("NOTES.TXT", german)},
       {"padded with NUL", padded(english.substr(0, 200), '\0')},
       {"padded with ^Z", padded(german.substr(0, 100), '\x1A')},
