@@ -1,15 +1,11 @@
 #include "dialogue/Termination.h"
 
+#include "base/LineEnd.h"
 #include "console/Console.h"
 #include "errors/ErrorReport.h"
 #include "files/BinaryFile.h"
 
 namespace varko {
-namespace {
-
-constexpr std::string_view lineEnd = "\r\n";
-
-}  // namespace
 
 Termination::Termination(Console& console, FileTable& files) : console_(console), files_(files) {}
 
@@ -20,15 +16,10 @@ void Termination::endNormally(ExitStatus status) {
 
 void Termination::endWithError(const RunError& error) {
   console_.writeStandardOutput(errorReport(error));
-  // A refused close is reported like the error before it; its file has left the table already.
-  for (;;) {
-    try {
-      closeAllFiles(files_);
-      break;
-    } catch (const RunError& closeError) {
-      console_.writeStandardOutput(errorReport(closeError));
-    }
-  }
+  // A refused close is reported like the error before it.
+  closeEveryFile(files_, [this](const RunError& closeError) {
+    console_.writeStandardOutput(errorReport(closeError));
+  });
   awaitKeyOnConsole();
   finish(ExitStatus::Failure);
 }

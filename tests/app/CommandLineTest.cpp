@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +77,28 @@ TEST(CommandLine, OptionsInEveryWayTheyCanBeWritten) {
   }
 }
 
+// The key search's two forms of output, in any order among the FILEs.
+TEST(CommandLine, TheKeySearchTakesItsOwnOptions) {
+  struct FindKeyCase {
+    std::vector<std::string_view> arguments;
+    FindKeyOptions options;
+  };
+  const FindKeyCase cases[] = {
+      {{"--find-key", "A"}, {}},
+      {{"--find-key", "-v", "A"}, {.verbose = true}},
+      {{"A", "--verbose", "--find-key"}, {.verbose = true}},
+      {{"--porcelain", "--find-key", "A"}, {.porcelain = true}},
+  };
+  for (const FindKeyCase& c : cases) {
+    SCOPED_TRACE(shown(c.arguments));
+    const CommandLine line = parseCommandLine(c.arguments);
+    EXPECT_EQ(line.request, Request::FindKey) << line.misuse;
+    EXPECT_EQ(line.findKey.verbose, c.options.verbose);
+    EXPECT_EQ(line.findKey.porcelain, c.options.porcelain);
+    EXPECT_EQ(line.files, std::vector<std::string>{"A"});
+  }
+}
+
 // What the message names is the option as it was written; the first fault is the one told.
 TEST(CommandLine, AMisuseNamesTheOptionAsWritten) {
   const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
@@ -81,6 +108,9 @@ TEST(CommandLine, AMisuseNamesTheOptionAsWritten) {
       {{"-q", "--quiet", "F"}, "option '--quiet' given twice"},
       {{"-y", "--zzz"}, "unknown option '-y'"},
       {{"--force=no", "-x"}, "option '--force' takes no value"},
+      {{"-v", "F"}, "--verbose and --porcelain go with --find-key"},
+      {{"--porcelain", "-k", "1", "F"}, "--verbose and --porcelain go with --find-key"},
+      {{"--find-key", "-v", "--porcelain", "F"}, "--verbose and --porcelain: use one"},
   };
   for (const auto& [arguments, misuse] : cases) {
     SCOPED_TRACE(shown(arguments));
@@ -88,6 +118,51 @@ TEST(CommandLine, AMisuseNamesTheOptionAsWritten) {
     EXPECT_EQ(line.request, Request::Misuse);
     EXPECT_EQ(line.misuse, misuse);
   }
+}
+
+// The option names in a tag line of the manual page: "-k" and "--key" in
+// `.BI \-k " N" "\fR, \fP\-\-key " N`.
+std::string namesInTag(std::string tag) {
+  for (const std::string_view escape : {"\\fR", "\\fP", "\\fB", "\\fI", "\\"}) {
+    for (std::size_t at; (at = tag.find(escape)) != std::string::npos;)
+      tag.erase(at, escape.size());
+  }
+  std::string names;
+  std::replace_if(
+      tag.begin(), tag.end(), [](char c) { return c == '"' || c == ','; }, ' ');
+  std::istringstream words(tag);
+  for (std::string word; words >> word;) {
+    if (word.starts_with('-') && word.find_first_not_of('-') != std::string::npos) {
+      names += (names.empty() ? "" : " ") + word;
+    }
+  }
+  return names;
+}
+
+// Each entry of the manual page's OPTIONS section, as its names ("-k --key"): the line after
+// each ".TP" is an entry's tag.
+std::set<std::string> manualOptions() {
+  const auto page = std::filesystem::path(__FILE__).parent_path() / "../../doc/varko.1";
+  std::ifstream in(page);
+  EXPECT_TRUE(in) << page;
+  std::set<std::string> options;
+  bool inOptions = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(".SH")) inOptions = line == ".SH OPTIONS";
+    if (inOptions && line == ".TP" && std::getline(in, line)) options.insert(namesInTag(line));
+  }
+  return options;
+}
+
+// --help is made from the option table, and so must the manual page's list be.
+TEST(CommandLine, TheManualPageListsTheOptionsOfTheTable) {
+  std::set<std::string> table;
+  for (const OptionSpelling& spelling : optionTable()) {
+    const std::string longName = "--" + std::string(spelling.longName);
+    table.insert(spelling.shortName != 0 ? std::string{'-', spelling.shortName, ' '} + longName
+                                         : longName);
+  }
+  EXPECT_EQ(manualOptions(), table);
 }
 
 }  // namespace

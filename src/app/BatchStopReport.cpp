@@ -1,0 +1,75 @@
+#include "app/BatchStopReport.h"
+
+#include "app/Messages.h"
+
+namespace varko {
+namespace {
+
+std::string line(const std::string& text) {
+  return messageLine(text);
+}
+
+}  // namespace
+
+std::string shownName(const TransformOptions& options, const std::string& path) {
+  return options.output ? path + " -> " + *options.output : path;
+}
+
+std::string doneLine(const TransformOptions& options, const std::string& path,
+                     std::int64_t length) {
+  const std::int64_t count = length - options.from;
+  return shownName(options, path) + ": " + std::to_string(count) +
+         (count == 1 ? " byte" : " bytes") + " transformed";
+}
+
+BatchStopReport::BatchStopReport(const TransformOptions& options, bool showProgress, Clock& clock,
+                                 OutputStream& errors)
+    : options_(options), showProgress_(showProgress), clock_(clock), errors_(errors) {}
+
+void BatchStopReport::startFile(const std::string& path, std::span<const std::string> later) {
+  path_ = path;
+  later_ = later;
+}
+
+void BatchStopReport::began(std::int64_t length) {
+  progress_.emplace(shownName(options_, path_), options_.from, length, showProgress_, clock_,
+                    errors_);
+}
+
+void BatchStopReport::reached(std::int64_t done) {
+  progress_->update(done);
+}
+
+void BatchStopReport::ended() {
+  progress_.reset();
+}
+
+std::string BatchStopReport::stoppedLines(int, const host::StoppedTransform& transform) const {
+  const std::string done = std::to_string(transform.done);
+  const std::string length = std::to_string(transform.length);
+  std::string current;
+  if (transform.done == transform.length) {
+    if (!options_.quiet) current = line(doneLine(options_, path_, transform.length));
+  } else if (options_.output) {
+    // The output holds no whole result; the input was only read.
+    current = line(*options_.output + ": stopped at byte " + done + " of " + length + ", " + path_ +
+                   " is as it was: run the same command again with -f");
+  } else {
+    current = line(path_ + ": stopped at byte " + done + " of " + length +
+                   "; finish it with: " + finishingCommand(options_, transform.done, path_));
+  }
+  return linesAtTheEnd(current);
+}
+
+// Where the error left the file is not known here; the error's own report is lost, as it would
+// have been without the hold.
+std::string BatchStopReport::failedLines(int) const {
+  return linesAtTheEnd(line(shownName(options_, path_) + ": failed"));
+}
+
+std::string BatchStopReport::linesAtTheEnd(std::string currentFile) const {
+  for (const std::string& path : later_) currentFile += line(path + ": not started");
+  return currentFile;
+}
+
+}  // namespace varko

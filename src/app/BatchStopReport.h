@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/FileProgress.h"
+#include "app/FileStarts.h"
+#include "host/system/StopReport.h"
+
+namespace varko {
+
+// The command line's report of a transform that the stop requests are held for: meanwhile the
+// file's progress; when a request ends the run, the command that finishes the stopped file, and
+// the files not started.
+class BatchStopReport final : public host::StopReport, public FileStarts {
+ public:
+  // The progress is shown on `errors` by `clock` when `showProgress`.
+  BatchStopReport(const TransformOptions& options, bool showProgress, Clock& clock,
+                  OutputStream& errors);
+
+  void startFile(const std::string& path, std::span<const std::string> later) override;
+
+  void began(std::int64_t length) override;
+  void reached(std::int64_t done) override;
+  void ended() override;
+  std::string stoppedLines(int signal, const host::StoppedTransform& transform) const override;
+  std::string failedLines(int signal) const override;
+
+ private:
+  // The lines that go before the end of the run: the current file's, then the later files'.
+  std::string linesAtTheEnd(std::string currentFile) const;
+
+  const TransformOptions& options_;
+  bool showProgress_;
+  Clock& clock_;
+  OutputStream& errors_;
+  std::string path_;
+  std::span<const std::string> later_;
+  std::optional<FileProgress> progress_;
+};
+
+// How the lines name the file: its path, or "path -> output" for -o.
+std::string shownName(const TransformOptions& options, const std::string& path);
+// The line of a file whose transform is done.
+std::string doneLine(const TransformOptions& options, const std::string& path, std::int64_t length);
+
+}  // namespace varko
