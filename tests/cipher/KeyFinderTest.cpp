@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "TextFixtures.h"
 #include "cipher/KeyFinder.h"
 #include "cipher/PasswordTransform.h"
+#include "cipher/TextFixtures.h"
 
 namespace varko {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "TextFixtures.h"
 #include "cipher/NearKeys.h"
+#include "cipher/TextFixtures.h"
 #include "support/fakes/ReferenceKeystream.h"
 
 namespace varko {

@@ -1,4 +1,4 @@
-#include "TextFixtures.h"
+#include "cipher/TextFixtures.h"
 
 #include <algorithm>
 #include <string_view>

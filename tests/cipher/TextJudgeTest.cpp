@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TextFixtures.h"
+#include "cipher/TextFixtures.h"
 #include "cipher/TextJudge.h"
 #include "support/fakes/ReferenceKeystream.h"
 
