@@ -6,7 +6,6 @@
 
 #include "base/AlignedBuffer.h"
 #include "cipher/KeyBytes.h"
-#include "cipher/Keystream.h"
 #include "files/BinaryFile.h"
 #include "seams/StopRequests.h"
 
