@@ -1,6 +1,8 @@
 #include "app/TransformCommand.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,7 +60,9 @@ class TransformRun {
       copyFile(*input.file, *result.file);
       input.file->close();
     } catch (const RunError& error) {
-      return failed(name, error, &output);
+      return failed(name, plainWordsOf(error), &output);
+    } catch (const std::bad_alloc&) {
+      return failed(name, outOfMemory(), &output);
     }
     return transform(*result.file, path, name, &output);
   }
@@ -95,12 +99,12 @@ class TransformRun {
     return FileResult::Failed;
   }
 
-  // A failure after the open: the files are closed, and an -o file, which holds no whole
-  // result, is removed.
-  FileResult failed(const std::string& name, const RunError& error,
+  // A failure after the open, for `cause`: the files are closed, and an -o file, which holds no
+  // whole result, is removed.
+  FileResult failed(const std::string& name, std::string_view cause,
                     const std::string* output = nullptr) {
     closeAll();
-    std::string text = name + ": " + std::string(plainWordsOf(error));
+    std::string text = name + ": " + std::string(cause);
     if (output != nullptr && parts_.files.remove(*output).value) {
       text += " (" + *output + " removed)";
     }
@@ -123,9 +127,13 @@ class TransformRun {
       if (!options_.quiet) tell(doneLine(options_, path, length));
       return FileResult::Done;
     } catch (const RunError& error) {
-      return failed(name, error, output);
+      return failed(name, plainWordsOf(error), output);
+    } catch (const std::bad_alloc&) {
+      return failed(name, outOfMemory(), output);
     }
   }
+
+  static std::string outOfMemory() { return plainWordsOfErrno(ENOMEM); }
 
   // The first error is the one told.
   void closeAll() {

@@ -518,5 +518,77 @@ TEST(TransformCommand, ASignalAtThePromptGivesTheTerminalBack) {
   EXPECT_EQ(run.readFile("NOTES.TXT"), "unchanged");
 }
 
+// Standard error a pipe that nobody reads any more: the lines are lost, the run is not.
+TEST(TransformCommand, AStandardErrorNobodyReadsEndsNoRun) {
+  struct Case {
+    std::vector<std::string> files;
+    int status;
+  };
+  for (const Case& c : {Case{{"A", "B", "C"}, 0}, Case{{"A", "missing", "C"}, 1}}) {
+    SCOPED_TRACE(c.status);
+    RunOptions options = commandLine({"-k", std::to_string(secretKey)});
+    options.arguments.insert(options.arguments.end(), c.files.begin(), c.files.end());
+    options.standardErrorToClosedPipe = true;
+    PtyRun run(options);
+    for (const char* name : {"A", "B", "C"}) run.writeFile(name, contentOf(name[0]));
+    run.start();
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(run.exitCode(), c.status) << run.terminatingSignal().value_or(0);
+    for (const std::string& name : c.files) {
+      if (name != "missing") {
+        EXPECT_EQ(run.readFile(name), referenceTransform(contentOf(name[0]), "secret")) << name;
+      }
+    }
+  }
+}
+
+// The least memory (ulimit -v) the program starts with at all, to 64 KiB.
+rlim_t leastMemoryToStart() {
+  rlim_t starts = rlim_t{64} << 20;
+  rlim_t fails = rlim_t{1} << 20;
+  while (starts - fails > (rlim_t{64} << 10)) {
+    const rlim_t middle = (starts + fails) / 2;
+    PtyRun run(
+        {.standardOutputToFile = true, .arguments = {"--version"}, .addressSpaceLimit = middle});
+    run.start();
+    EXPECT_TRUE(run.waitForExit());
+    (run.exitCode() == 0 ? starts : fails) = middle;
+  }
+  return starts;
+}
+
+// Just above what the program needs to start, a transform runs out of memory: it ends with a
+// message and status 1, never an abort, and leaves no output behind; with a little more it is
+// done.
+TEST(TransformCommand, RunningOutOfMemoryEndsWithAMessageAndLeavesNothingHalfMade) {
+  const std::string content = contentOf('m', 1 << 20);
+  const rlim_t least = leastMemoryToStart();
+  bool ranOut = false;
+  for (rlim_t limit = least; limit < least + (rlim_t{4} << 20); limit += rlim_t{128} << 10) {
+    SCOPED_TRACE(limit);
+    RunOptions options = commandLine({"-k", std::to_string(secretKey), "-o", "OUT", "IN"});
+    options.addressSpaceLimit = limit;
+    PtyRun limited(options);
+    limited.writeFile("IN", content);
+    limited.start();
+    ASSERT_TRUE(limited.waitForExit());
+    ASSERT_TRUE(limited.exitCode().has_value())
+        << "ended by signal " << limited.terminatingSignal().value_or(0);
+    EXPECT_EQ(limited.readFile("IN"), content);
+    if (limited.exitCode() == 0) {
+      EXPECT_TRUE(limited.readFile("OUT") == referenceTransform(content, "secret"));
+      continue;
+    }
+    ranOut = true;
+    EXPECT_EQ(limited.exitCode(), 1);
+    EXPECT_TRUE(std::regex_match(errors(limited),
+                                 std::regex("varko: (IN -> OUT: Cannot allocate memory \\(OUT "
+                                            "removed\\)|out of memory)\n")))
+        << errors(limited);
+    EXPECT_EQ(limited.fileNames(), std::vector<std::string>{"IN"});
+  }
+  EXPECT_TRUE(ranOut) << "no limit tried made the transform run out of memory";
+}
+
 }  // namespace
 }  // namespace varko::e2e
