@@ -31,6 +31,15 @@ void BatchStopReport::startFile(const std::string& path, std::span<const std::st
   later_ = later;
 }
 
+// A progress line may stand on the terminal: the notice takes its place, and the progress goes
+// on below it.
+host::StopNotices BatchStopReport::notices() const {
+  const std::string start = showProgress_ ? std::string(clearLine) : std::string();
+  return {start + line("stopping once this file is whole (interrupt again to stop at the end of "
+                       "this block)"),
+          start + line("stopping at the end of this block")};
+}
+
 void BatchStopReport::began(std::int64_t length) {
   progress_.emplace(shownName(options_, path_), options_.from, length, showProgress_, clock_,
                     errors_);

@@ -23,6 +23,7 @@ class BatchStopReport final : public host::StopReport, public FileStarts {
 
   void startFile(const std::string& path, std::span<const std::string> later) override;
 
+  host::StopNotices notices() const override;
   void began(std::int64_t length) override;
   void reached(std::int64_t done) override;
   void ended() override;

@@ -9,8 +9,6 @@ namespace {
 constexpr double quietStart = 1.0;
 constexpr double redrawEvery = 0.2;
 constexpr std::int64_t mebibyte = std::int64_t{1} << 20;
-// Back to the start of the line and cleared to its end.
-constexpr std::string_view clearLine = "\r\x1b[K";
 
 }  // namespace
 

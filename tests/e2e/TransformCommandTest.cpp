@@ -217,9 +217,9 @@ std::vector<std::string> wordsOf(const std::string& text) {
   return words;
 }
 
-// Two requests to stop during a transform: the file stops at a block boundary, the run ends by
-// the signal, and standard error names the command that finishes the file, and the file that
-// was not started; that command makes the file exactly the whole transform.
+// Two requests to stop during a transform: each is told as it comes, the file stops at a block
+// boundary, the run ends by the signal, and standard error names the command that finishes the
+// file, and the file that was not started; that command makes the file exactly the whole transform.
 TEST(TransformCommand, AStoppedRunNamesTheCommandThatFinishesIt) {
   const std::string content = largeContent();
   const std::string whole = referenceTransform(content, "secret");
@@ -238,7 +238,11 @@ TEST(TransformCommand, AStoppedRunNamesTheCommandThatFinishesIt) {
   const std::optional<int> signal = stopped.terminatingSignal();
   EXPECT_TRUE(signal == SIGTERM || signal == SIGINT) << signal.value_or(0);
 
+  // Each request is told the moment it comes, SIGINT first: the lower number is delivered first.
   const std::regex told(
+      "varko: stopping once this file is whole \\(interrupt again to stop at the end of this "
+      "block\\)\n"
+      "varko: stopping at the end of this block\n"
       "varko: BIG: stopped at byte ([0-9]+) of ([0-9]+); finish it with: varko (.*)\n"
       "varko: NEXT: not started\n");
   std::smatch match;
@@ -264,7 +268,8 @@ TEST(TransformCommand, AStoppedRunNamesTheCommandThatFinishesIt) {
   EXPECT_TRUE(finish.readFile("BIG") == whole);
 }
 
-// One request is held until the file is whole; the run then ends before the next file.
+// One request is told at once and held until the file is whole; the run then ends before the
+// next file.
 TEST(TransformCommand, ARequestToStopIsHeldUntilTheFileIsWhole) {
   const std::string content = largeContent();
   PtyRun stopped(commandLine({"-k", std::to_string(secretKey), "BIG", "NEXT"}));
@@ -277,8 +282,11 @@ TEST(TransformCommand, ARequestToStopIsHeldUntilTheFileIsWhole) {
   stopped.sendSignal(SIGCONT);
   ASSERT_TRUE(stopped.waitForExit());
   EXPECT_EQ(stopped.terminatingSignal(), SIGTERM);
-  EXPECT_EQ(errors(stopped), "varko: BIG: " + std::to_string(content.size()) +
-                                 " bytes transformed\nvarko: NEXT: not started\n");
+  // Told at once, before the file is whole, in the place of a progress line that may stand there.
+  EXPECT_EQ(errors(stopped),
+            "\x1b[Kvarko: stopping once this file is whole (interrupt again to stop at the end of "
+            "this block)\nvarko: BIG: " +
+                std::to_string(content.size()) + " bytes transformed\nvarko: NEXT: not started\n");
   EXPECT_TRUE(stopped.readFile("BIG") == referenceTransform(content, "secret"));
   EXPECT_EQ(stopped.readFile("NEXT"), "not yet");
 }

@@ -41,6 +41,8 @@ termios settingsDuring{};
 std::atomic<int> terminalFd{-1};  // -1: no terminal to give back
 std::atomic<bool> takingAgain{false};
 
+std::array<Bytes<256>, 2> stopNotices;  // the first request's and the second's
+
 std::atomic<bool> resized{false};
 std::atomic<bool> holding{false};
 std::atomic<int> requestsHeld{0};
@@ -92,7 +94,14 @@ void endRun() {
 
 void onEndingSignal(int signal) {
   if (holding.load() && isStopRequest(signal)) {
-    if (requestsHeld.fetch_add(1) == 0) firstRequest.store(signal);
+    const int earlier = requestsHeld.fetch_add(1);
+    if (earlier == 0) firstRequest.store(signal);
+    if (earlier < static_cast<int>(stopNotices.size())) {
+      const int savedErrno = errno;
+      const Bytes<256>& notice = stopNotices[static_cast<std::size_t>(earlier)];
+      writeAll(STDERR_FILENO, notice.bytes.data(), notice.length);
+      errno = savedErrno;
+    }
     return;
   }
   endRun();
@@ -224,6 +233,11 @@ void releaseTerminal() {
 
 bool takeResizeNotice() {
   return resized.exchange(false);
+}
+
+void setStopNotices(std::string_view first, std::string_view second) {
+  stopNotices[0].set(first);
+  stopNotices[1].set(second);
 }
 
 void holdStopRequests() {

@@ -11,7 +11,8 @@ namespace varko::host {
 //   settings), gives the run's terminal back (the bytes that undo the run's modes, its settings
 //   from before the run, the keys typed and not read thrown away), and ends the process as the
 //   signal would have ended it;
-// - a stop request is only counted while a transform holds the requests;
+// - a stop request is only counted while a transform holds the requests, and the first two are
+//   told on standard error at once (setStopNotices);
 // - a suspend gives the terminal back (typed keys kept) and suspends the process; on continuing
 //   (also after a SIGSTOP) the terminal is taken again and the whole screen is to be drawn again,
 //   as after a resize.
@@ -36,6 +37,9 @@ void releaseTerminal();
 // the process went on after a suspend.
 bool takeResizeNotice();
 
+// What a handler writes to standard error when the first and the second request come while they
+// are held; std::length_error beyond 256 bytes. Set only while no transform holds them.
+void setStopNotices(std::string_view first, std::string_view second);
 // From now on the stop requests are counted, not acted upon.
 void holdStopRequests();
 // How many requests came since holdStopRequests.
