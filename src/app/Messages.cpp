@@ -77,6 +77,18 @@ std::string_view plainWordsOf(const RunError& error) {
   return entry == errorWords.end() ? error.message() : entry->words;
 }
 
+std::optional<std::string_view> refusalOfKind(FileIdentity::Kind kind) {
+  switch (kind) {
+    case FileIdentity::Kind::RegularFile:
+      return std::nullopt;
+    case FileIdentity::Kind::Directory:
+      return "Is a directory";
+    case FileIdentity::Kind::Other:
+      break;
+  }
+  return "Not a regular file";
+}
+
 std::string plainWordsOfErrno(int error) {
   return std::strerror(error);
 }

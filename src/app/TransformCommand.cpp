@@ -75,12 +75,8 @@ class TransformRun {
       tell(path + ": " + *identity.refusal);
       return false;
     }
-    if (identity.value.kind == FileIdentity::Kind::Directory) {
-      tell(path + ": Is a directory");
-      return false;
-    }
-    if (identity.value.kind != FileIdentity::Kind::RegularFile) {
-      tell(path + ": Not a regular file");
+    if (const auto refusal = refusalOfKind(identity.value.kind)) {
+      tell(path + ": " + std::string(*refusal));
       return false;
     }
     const auto earlier = std::find_if(seen_.begin(), seen_.end(), [&identity](const SeenFile& s) {

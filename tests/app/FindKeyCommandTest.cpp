@@ -24,8 +24,9 @@ std::string letters(std::size_t size) {
   return text.substr(0, size);
 }
 
-// The candidates go to the output handed in, the files that cannot be read to the errors, and
-// one such file fails the run even when a key stands out.
+// The candidates go to the output handed in, the files that cannot be read or that the transform
+// refuses to the errors, in the transform's words, and one such file fails the run even when a key
+// stands out.
 TEST(FindKeyCommand, AFileThatCannotBeReadIsToldAndFailsTheRun) {
   struct Case {
     std::string_view what;
@@ -36,6 +37,8 @@ TEST(FindKeyCommand, AFileThatCannotBeReadIsToldAndFailsTheRun) {
       {"missing", [](test::FaultyFiles&) {}, "varko: B.TXT: No such file or directory\n"},
       {"a folder", [](test::FaultyFiles& f) { f.addDirectory("B.TXT"); },
        "varko: B.TXT: Is a directory\n"},
+      {"a device", [](test::FaultyFiles& f) { f.addCharacterDevice("B.TXT"); },
+       "varko: B.TXT: Not a regular file\n"},
       {"a failing read",
        [](test::FaultyFiles& f) {
          f.addFile("B.TXT", "x").failReadAt("B.TXT", 0, FileCause::HardwareFailure);
