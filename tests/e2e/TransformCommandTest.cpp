@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -5,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -596,6 +599,150 @@ TEST(TransformCommand, RunningOutOfMemoryEndsWithAMessageAndLeavesNothingHalfMad
     EXPECT_EQ(limited.fileNames(), std::vector<std::string>{"IN"});
   }
   EXPECT_TRUE(ranOut) << "no limit tried made the transform run out of memory";
+}
+
+// Ctrl-Z at the prompt hands the shell the terminal as it was and none of what was typed; fg
+// draws the prompt again on a line of its own, and what was typed before the stop is kept.
+TEST(TransformCommand, CtrlZAndFgAtThePromptKeepWhatWasTypedAndDrawThePromptAgain) {
+  const std::string content = contentOf('z');
+  PtyRun run({.standardOutputToFile = true, .arguments = {"NOTES.TXT"}, .jobControl = true});
+  run.writeFile("NOTES.TXT", content);
+  run.start();
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password: "); }));
+  run.type("sec");
+  ASSERT_TRUE(run.waitUntilKeysAreRead());
+  run.type("\x1a");
+  ASSERT_TRUE(run.waitUntilStopped()) << run.screen().dump();
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+  EXPECT_EQ(run.unreadInput(), 0);
+  run.writeAsTheShell(
+      "\r\n[1]+  Stopped                 varko NOTES.TXT\r\nuser@host:~$ fg\r\n"
+      "varko NOTES.TXT\r\n");
+  run.sendSignal(SIGCONT);
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) {
+    return s.row(s.cursorRow() - 1) == "varko NOTES.TXT" && s.row(s.cursorRow()) == "Password:";
+  })) << run.screen().dump();
+  run.type("ret\r");
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password again: "); }));
+  run.type("secret\r");
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 0) << errors(run);
+  EXPECT_TRUE(run.readFile("NOTES.TXT") == referenceTransform(content, "secret"));
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+}
+
+// Stops the process once the transform has written into the file `name`, whose first bytes were
+// `content`'s.
+void stopOnceTheFileChanges(PtyRun& run, const std::string& name, const std::string& content) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  const std::filesystem::path path = run.directory() / name;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  char first[16] = {};
+  while ((::pread(fd, first, sizeof first, 0) != sizeof first ||
+          content.compare(0, sizeof first, first, sizeof first) == 0) &&
+         !run.exited() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(100us);
+  }
+  ::close(fd);
+  run.sendSignal(SIGSTOP);
+  ASSERT_TRUE(run.waitUntilStopped());
+}
+
+// Someone who still sees the prompt types the password again while a long transform runs: it is
+// not shown, and it is thrown away at the end instead of going to the shell.
+TEST(TransformCommand, APasswordTypedAgainDuringTheTransformNeverReachesTheShell) {
+  const std::string content = largeContent();
+  PtyRun run({.standardOutputToFile = true, .arguments = {"-q", "BIG"}, .jobControl = true});
+  run.writeFile("BIG", content);
+  run.start();
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password: "); }));
+  run.type("zqxj\r");
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password again: "); }));
+  run.type("zqxj\r");
+  ASSERT_NO_FATAL_FAILURE(stopOnceTheFileChanges(run, "BIG", content));
+  EXPECT_EQ(run.settingsNow().c_lflag & ECHO, 0u);
+  run.type("zqxj\r");
+  run.sendSignal(SIGCONT);
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 0);
+  EXPECT_EQ(run.received().find("zqxj"), std::string::npos) << run.received();
+  EXPECT_EQ(run.unreadInput(), 0);
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+  EXPECT_TRUE(run.readFile("BIG") == referenceTransform(content, "zqxj"));
+}
+
+// Whether any memory of the process `pid` that can be read holds a piece of `secret` (any six
+// bytes of it in a row: a word left behind is enough to find); nothing when that memory cannot
+// be read at all.
+std::optional<bool> memoryHoldsPartOf(pid_t pid, std::string_view secret) {
+  constexpr std::size_t piece = 6;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const int memory = ::open((proc + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+  if (memory < 0) return std::nullopt;
+  const auto holdsAPiece = [&](std::string_view bytes) {
+    for (std::size_t i = 0; i + piece <= secret.size(); ++i) {
+      if (bytes.find(secret.substr(i, piece)) != std::string_view::npos) return true;
+    }
+    return false;
+  };
+  std::ifstream maps(proc + "/maps");
+  std::string chunk(std::size_t{1} << 20, '\0');
+  bool found = false;
+  for (std::string line; !found && std::getline(maps, line);) {
+    std::istringstream fields(line);
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    char dash = 0;
+    std::string permissions;
+    fields >> std::hex >> start >> dash >> end >> permissions;
+    if (permissions.empty() || permissions[0] != 'r') continue;
+    // Overlapping, so that a piece across two chunks is found too.
+    for (std::uint64_t at = start; !found && at < end; at += chunk.size() - piece) {
+      const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - at));
+      const ssize_t got = ::pread(memory, chunk.data(), size, static_cast<off_t>(at));
+      if (got <= 0) break;
+      found = holdsAPiece(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+    }
+  }
+  ::close(memory);
+  return found;
+}
+
+// While the file is transformed, the password is nowhere in the program's memory, wherever it
+// was read from: it was wiped once its key number was known.
+TEST(TransformCommand, ThePasswordIsWipedOnceItsKeyIsKnown) {
+  constexpr std::string_view password = "qJzXwQvKrTpL";
+  const std::string content = largeContent();
+  struct Case {
+    std::string source;
+    RunOptions options;
+  };
+  const std::vector<Case> cases = {
+      {"the prompt", commandLine({"-q", "BIG"})},
+      {"a file", commandLine({"-q", "-p", "pw", "BIG"})},
+      {"standard input", withInput({"-q", "-p", "-", "BIG"}, std::string(password) + "\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    PtyRun run(c.options);
+    run.writeFile("BIG", content);
+    run.writeFile("pw", std::string(password) + "\nsecond line\n");
+    run.start();
+    if (c.source == "the prompt") {
+      for (const char* prompt : {"Password: ", "Password again: "}) {
+        ASSERT_TRUE(run.waitUntil([prompt](const VtScreen& s) { return s.contains(prompt); }));
+        run.type(std::string(password) + "\r");
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(stopOnceTheFileChanges(run, "BIG", content));
+    const std::optional<bool> held = memoryHoldsPartOf(run.pid(), password);
+    if (!held) GTEST_SKIP() << "the program's memory cannot be read: it needs root";
+    EXPECT_FALSE(*held);
+    run.sendSignal(SIGCONT);
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(run.exitCode(), 0) << errors(run);
+  }
 }
 
 }  // namespace

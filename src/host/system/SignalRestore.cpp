@@ -34,7 +34,8 @@ struct Bytes {
 
 std::array<Bytes<256>, 2> restoreSlots;
 std::atomic<int> publishedRestoreSlot{0};
-Bytes<64> modes;  // set before the terminal is published, not changed while it is
+std::array<Bytes<64>, 2> modeSlots;
+std::atomic<int> publishedModeSlot{0};
 
 termios settingsBefore{};
 termios settingsDuring{};
@@ -65,6 +66,7 @@ void takeAgain() {
   const int fd = terminalFd.load();
   if (fd >= 0 && takingAgain.load()) {
     retryingInterrupts([&] { return tcsetattr(fd, TCSANOW, &settingsDuring); });
+    const Bytes<64>& modes = modeSlots[static_cast<std::size_t>(publishedModeSlot.load())];
     writeAll(fd, modes.bytes.data(), modes.length);
   }
   resized.store(true);
@@ -208,11 +210,17 @@ void disarmSignals() {
 
 void holdTerminal(int fd, const termios& before, const termios& during, std::string_view bytes) {
   if (terminalFd.load() >= 0) throw std::logic_error("a terminal is held already");
-  modes.set(bytes);
+  setTerminalModes(bytes);
   settingsBefore = before;
   settingsDuring = during;
   takingAgain.store(true);
   terminalFd.store(fd);
+}
+
+void setTerminalModes(std::string_view bytes) {
+  const int next = 1 - publishedModeSlot.load();
+  modeSlots[static_cast<std::size_t>(next)].set(bytes);
+  publishedModeSlot.store(next);
 }
 
 void setTerminalRestoreSequence(std::string_view bytes) {

@@ -27,6 +27,8 @@ void disarmSignals();
 // and the bytes that set the run's modes again after a suspend (at most 64). One terminal at a
 // time: std::logic_error when one is held already.
 void holdTerminal(int fd, const termios& before, const termios& during, std::string_view modes);
+// Other bytes to set the run's modes again after a suspend, for the terminal held (at most 64).
+void setTerminalModes(std::string_view modes);
 // The bytes written when the terminal is given back, before its settings; std::length_error
 // beyond 256.
 void setTerminalRestoreSequence(std::string_view bytes);
