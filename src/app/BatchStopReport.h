@@ -9,6 +9,7 @@
 #include "app/FileProgress.h"
 #include "app/FileStarts.h"
 #include "host/system/StopReport.h"
+#include "host/terminal/CharacterSet.h"
 
 namespace varko {
 
@@ -17,9 +18,9 @@ namespace varko {
 // the files not started.
 class BatchStopReport final : public host::StopReport, public FileStarts {
  public:
-  // The progress is shown on `errors` by `clock` when `showProgress`.
+  // The progress is shown on `errors` by `clock` when `showProgress`; names are quoted for `set`.
   BatchStopReport(const TransformOptions& options, bool showProgress, Clock& clock,
-                  OutputStream& errors);
+                  OutputStream& errors, host::CharacterSet set);
 
   void startFile(const std::string& path, std::span<const std::string> later) override;
 
@@ -38,14 +39,17 @@ class BatchStopReport final : public host::StopReport, public FileStarts {
   bool showProgress_;
   Clock& clock_;
   OutputStream& errors_;
+  host::CharacterSet set_;
   std::string path_;
   std::span<const std::string> later_;
   std::optional<FileProgress> progress_;
 };
 
-// How the lines name the file: its path, or "path -> output" for -o.
-std::string shownName(const TransformOptions& options, const std::string& path);
+// How the lines name the file, quoted for `set`: its path, or "path -> output" for -o.
+std::string shownName(const TransformOptions& options, const std::string& path,
+                      host::CharacterSet set);
 // The line of a file whose transform is done.
-std::string doneLine(const TransformOptions& options, const std::string& path, std::int64_t length);
+std::string doneLine(const TransformOptions& options, const std::string& path, std::int64_t length,
+                     host::CharacterSet set);
 
 }  // namespace varko

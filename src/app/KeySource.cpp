@@ -72,7 +72,7 @@ ObtainedKey keyFromFile(const std::string& path, host::CharacterSet set, Passwor
                         OutputStream& errors) {
   const bool standardInput = path == "-";
   if (standardInput && lines.inputIsTerminal()) return keyFromTerminal(set, 1, lines, errors);
-  const std::string name = standardInput ? "standard input" : path;
+  const std::string name = standardInput ? "standard input" : quotedName(path, set);
   SecretLine line;
   const host::LineOutcome outcome = lines.firstLineOf(path, line);
   switch (outcome.kind) {

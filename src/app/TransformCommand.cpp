@@ -45,7 +45,7 @@ class TransformRun {
     if (options_.force) {
       if (const HostAnswer<bool> removal = parts_.files.remove(output); !removal.ok()) {
         closeAll();
-        tell(output + ": " + *removal.refusal);
+        tell(quoted(output) + ": " + *removal.refusal);
         return FileResult::Failed;
       }
     }
@@ -55,7 +55,7 @@ class TransformRun {
       closeAll();
       return refused(output, *result.refusal);
     }
-    const std::string name = shownName(options_, path);
+    const std::string name = shownName(options_, path, parts_.set);
     try {
       copyFile(*input.file, *result.file);
       input.file->close();
@@ -72,18 +72,18 @@ class TransformRun {
   bool isNewRegularFile(const std::string& path) {
     const HostAnswer<FileIdentity> identity = parts_.files.identify(path);
     if (!identity.ok()) {
-      tell(path + ": " + *identity.refusal);
+      tell(quoted(path) + ": " + *identity.refusal);
       return false;
     }
     if (const auto refusal = refusalOfKind(identity.value.kind)) {
-      tell(path + ": " + std::string(*refusal));
+      tell(quoted(path) + ": " + std::string(*refusal));
       return false;
     }
     const auto earlier = std::find_if(seen_.begin(), seen_.end(), [&identity](const SeenFile& s) {
       return s.identity.sameFileAs(identity.value);
     });
     if (earlier != seen_.end()) {
-      tell(path + ": the same file as " + earlier->path + ", left as that made it");
+      tell(quoted(path) + ": the same file as " + quoted(earlier->path) + ", left as that made it");
       return false;
     }
     seen_.push_back({identity.value, path});
@@ -91,7 +91,7 @@ class TransformRun {
   }
 
   FileResult refused(const std::string& path, FileCause cause) {
-    tell(path + ": " + std::string(plainWordsOf(cause)));
+    tell(quoted(path) + ": " + std::string(plainWordsOf(cause)));
     return FileResult::Failed;
   }
 
@@ -102,7 +102,7 @@ class TransformRun {
     closeAll();
     std::string text = name + ": " + std::string(cause);
     if (output != nullptr && parts_.files.remove(*output).value) {
-      text += " (" + *output + " removed)";
+      text += " (" + quoted(*output) + " removed)";
     }
     tell(text);
     return FileResult::Failed;
@@ -120,7 +120,7 @@ class TransformRun {
         return FileResult::Failed;
       }
       transformFile(file, key_, parts_.stops, options_.from);
-      if (!options_.quiet) tell(doneLine(options_, path, length));
+      if (!options_.quiet) tell(doneLine(options_, path, length, parts_.set));
       return FileResult::Done;
     } catch (const RunError& error) {
       return failed(name, plainWordsOf(error), output);
@@ -137,6 +137,7 @@ class TransformRun {
   }
 
   void tell(std::string_view text) { varko::tell(parts_.errors, text); }
+  std::string quoted(std::string_view name) const { return quotedName(name, parts_.set); }
 
   struct SeenFile {
     FileIdentity identity;
@@ -153,7 +154,7 @@ class TransformRun {
 }  // namespace
 
 std::optional<ExitStatus> refuseOutput(const CommandLine& line, HostFiles& files,
-                                       OutputStream& errors) {
+                                       OutputStream& errors, host::CharacterSet set) {
   const TransformOptions& options = line.transform;
   if (!options.output) return std::nullopt;
   const HostAnswer<FileIdentity> output = files.identify(*options.output);
@@ -164,7 +165,7 @@ std::optional<ExitStatus> refuseOutput(const CommandLine& line, HostFiles& files
     return ExitStatus::Misuse;
   }
   if (!options.force) {
-    tell(errors, *options.output + ": File exists (-f replaces it)");
+    tell(errors, quotedName(*options.output, set) + ": File exists (-f replaces it)");
     return ExitStatus::Failure;
   }
   return std::nullopt;

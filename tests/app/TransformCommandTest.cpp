@@ -43,8 +43,8 @@ class TransformCommandTest : public ::testing::Test {
   ExitStatus run(std::vector<std::string_view> arguments) {
     const CommandLine line = parseCommandLine(arguments);
     EXPECT_EQ(line.request, Request::Transform) << line.misuse;
-    if (const auto refused = refuseOutput(line, files, errors)) return *refused;
-    return transformFiles(line, key, {files, errors, stops, stops});
+    if (const auto refused = refuseOutput(line, files, errors, set)) return *refused;
+    return transformFiles(line, key, {files, errors, stops, stops, set});
   }
 
   bool called(const std::string& call) const {
@@ -54,6 +54,7 @@ class TransformCommandTest : public ::testing::Test {
   FaultyFiles files;
   test::StringOutput errors;
   NoStops stops;
+  host::CharacterSet set = host::CharacterSet::Utf8;
 };
 
 const std::string first = "The first file of three.\r\n";

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -76,7 +77,7 @@ TEST(TransformCommand, ThreeFilesWithOnePasswordFromStandardInput) {
   EXPECT_EQ(errors(run),
             "varko: A.TXT: 3000 bytes transformed\n"
             "varko: b.txt: 1 byte transformed\n"
-            "varko: Old Notes.doc: 0 bytes transformed\n");
+            "varko: 'Old Notes.doc': 0 bytes transformed\n");
   EXPECT_EQ(run.standardOutput(), "");
   EXPECT_EQ(run.fileNames(), (std::vector<std::string>{"A.TXT", "Old Notes.doc", "b.txt"}));
 }
@@ -118,15 +119,15 @@ TEST(TransformCommand, KeyNumberEqualsTheDialoguesPasswordOfThatNumber) {
 TEST(TransformCommand, AFailingFileIsToldAndTheOthersAreStillDone) {
   struct Case {
     std::string name;
-    std::string cause;
+    std::string told;
   };
   const std::vector<Case> cases = {
-      {"missing.txt", "No such file or directory"},
-      {"folder", "Is a directory"},
-      {"locked.txt", "Permission denied"},
-      {"dir/missing", "No such file or directory"},
-      {"", "No such file or directory"},
-      {"./FIRST", "the same file as FIRST, left as that made it"},
+      {"missing.txt", "missing.txt: No such file or directory"},
+      {"folder", "folder: Is a directory"},
+      {"locked.txt", "locked.txt: Permission denied"},
+      {"dir/missing", "dir/missing: No such file or directory"},
+      {"", "'': No such file or directory"},
+      {"./FIRST", "./FIRST: the same file as FIRST, left as that made it"},
   };
   // Root ignores the file's mode, so the program then runs as an ordinary user.
   const bool root = ::geteuid() == 0;
@@ -145,7 +146,7 @@ TEST(TransformCommand, AFailingFileIsToldAndTheOthersAreStillDone) {
   ASSERT_TRUE(run.waitForExit());
   EXPECT_EQ(run.exitCode(), 1);
   std::string expected = "varko: FIRST: 3000 bytes transformed\n";
-  for (const Case& c : cases) expected += "varko: " + c.name + ": " + c.cause + "\n";
+  for (const Case& c : cases) expected += "varko: " + c.told + "\n";
   expected += "varko: LAST: 3000 bytes transformed\n";
   EXPECT_EQ(errors(run), expected);
   EXPECT_EQ(run.readFile("FIRST"), referenceTransform(contentOf('f'), "secret"));
@@ -743,6 +744,69 @@ TEST(TransformCommand, ThePasswordIsWipedOnceItsKeyIsKnown) {
     ASSERT_TRUE(run.waitForExit());
     EXPECT_EQ(run.exitCode(), 0) << errors(run);
   }
+}
+
+// Names that would drive the terminal, break a line, end a quote, pass for an option, or are no
+// text: each line names them quoted, with nothing of them raw on the terminal.
+const std::vector<std::pair<std::string, std::string>> awkwardNames = {
+    {"\x1b]0;PWNED\x07x", "$'\\033'']0;PWNED'$'\\a''x'"},
+    {"new\nline", "'new'$'\\n''line'"},
+    {"it's", "'it'\\''s'"},
+    {"-dash", "-dash"},
+    {"Gr\xc3\xbc\xc3\x9f"
+     "e",
+     "Gr\xc3\xbc\xc3\x9f"
+     "e"},
+    {"caf\xe9", "'caf'$'\\351'"},
+};
+
+TEST(TransformCommand, NamesAreQuotedAndNothingOfThemReachesTheTerminalRaw) {
+  RunOptions options = commandLine({"-k", std::to_string(secretKey), "--"});
+  for (const auto& [name, quoted] : awkwardNames) options.arguments.push_back(name);
+  options.arguments.push_back("missing\x1b[2J");
+  PtyRun run(options);
+  for (const auto& [name, quoted] : awkwardNames) run.writeFile(name, "x");
+  run.start();
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 1);
+  std::string expected;
+  for (const auto& [name, quoted] : awkwardNames) {
+    expected += "varko: " + quoted + ": 1 byte transformed\n";
+  }
+  expected += "varko: 'missing'$'\\033''[2J': No such file or directory\n";
+  EXPECT_EQ(errors(run), expected);
+  EXPECT_EQ(run.received().find_first_of("\x1b\x07"), std::string::npos);
+}
+
+// The command that finishes a stopped file, pasted into a shell as it stands, finishes it,
+// whatever its name.
+TEST(TransformCommand, TheFinishingCommandOfAnAwkwardNameWorksInAShell) {
+  std::string name = "-";
+  for (const auto& [awkward, quoted] : awkwardNames) name += awkward + " ";
+  const std::string content = largeContent();
+  PtyRun stopped(commandLine({"-q", "-k", std::to_string(secretKey), "--", name}));
+  stopped.writeFile(name, content);
+  stopped.start();
+  ASSERT_NO_FATAL_FAILURE(stopOnceTheFileChanges(stopped, name, content));
+  stopped.sendSignal(SIGTERM);
+  stopped.sendSignal(SIGINT);
+  stopped.sendSignal(SIGCONT);
+  ASSERT_TRUE(stopped.waitForExit());
+  const std::string said = errors(stopped);
+  EXPECT_EQ(said.find_first_of("\x1b\x07"), std::string::npos) << said;
+  const std::string marker = "; finish it with: ";
+  const std::size_t start = said.find(marker);
+  ASSERT_NE(start, std::string::npos) << said;
+  const std::string command =
+      said.substr(start + marker.size(), said.find('\n', start) - start - marker.size());
+  ASSERT_TRUE(command.starts_with("varko -k 646 --from ")) << command;
+
+  stopped.writeFile("finish.sh", "varko() { '" + std::string(programUnderTest()) + "' \"$@\"; }\n" +
+                                     command + "\n");
+  const std::string shell =
+      "cd '" + stopped.directory().string() + "' && bash finish.sh 2>/dev/null";
+  EXPECT_EQ(std::system(shell.c_str()), 0) << command;
+  EXPECT_TRUE(stopped.readFile(name) == referenceTransform(content, "secret"));
 }
 
 }  // namespace
