@@ -1,6 +1,7 @@
 #include "app/BatchStopReport.h"
 
 #include "app/Messages.h"
+#include "host/terminal/ControlSequences.h"
 
 namespace varko {
 namespace {
@@ -36,7 +37,8 @@ void BatchStopReport::startFile(const std::string& path, std::span<const std::st
 // A progress line may stand on the terminal: the notice takes its place, and the progress goes
 // on below it.
 host::StopNotices BatchStopReport::notices() const {
-  const std::string start = showProgress_ ? std::string(clearLine) : std::string();
+  const std::string start =
+      showProgress_ ? std::string(host::sequence::startOfClearedLine) : std::string();
   return {start + line("stopping once this file is whole (interrupt again to stop at the end of "
                        "this block)"),
           start + line("stopping at the end of this block")};

@@ -2,15 +2,11 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "seams/Clock.h"
 #include "seams/OutputStream.h"
 
 namespace varko {
-
-// Back to the start of the progress line and cleared to its end.
-inline constexpr std::string_view clearLine = "\r\x1b[K";
 
 // The line that says how far a file has got, counting only the bytes from `from` on:
 // "NOTES.TXT: 37% (388 of 1024 MiB)".

@@ -14,12 +14,10 @@
 #include "host/system/Interrupted.h"
 #include "host/system/SignalRestore.h"
 #include "host/system/WriteAll.h"
+#include "host/terminal/ControlSequences.h"
 
 namespace varko::host {
 namespace {
-
-// Back to the start of the line, cleared to its end.
-constexpr std::string_view returnToLineStart = "\r\x1b[K";
 
 int setSettings(int fd, const termios& settings) {
   return retryingInterrupts([&] { return tcsetattr(fd, TCSANOW, &settings); });
@@ -110,7 +108,7 @@ LineOutcome HiddenPrompt::ask(std::string_view prompt, SecretLine& line) {
     if (const int cause = hold()) return {LineOutcome::Kind::Failed, cause};
   }
   // Drawn again, on a line of its own, when the run goes on after a suspend.
-  setTerminalModes(std::string(returnToLineStart) + std::string(prompt));
+  setTerminalModes(std::string(sequence::startOfClearedLine) + std::string(prompt));
   writeAll(fd_, prompt.data(), prompt.size());
   const LineOutcome outcome = readLine(line);
   setTerminalModes({});
