@@ -29,6 +29,7 @@ class TransformRun {
       : options_(options), key_(key), parts_(parts), table_(parts.files) {}
 
   FileResult inPlace(const std::string& path) {
+    madeOutput_ = nullptr;
     if (!isNewRegularFile(path)) return FileResult::Failed;
     HostPathOpening opening =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadWrite, false);
@@ -37,6 +38,7 @@ class TransformRun {
   }
 
   FileResult intoOutput(const std::string& path, const std::string& output) {
+    madeOutput_ = nullptr;
     if (!isNewRegularFile(path)) return FileResult::Failed;
     HostPathOpening input =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadOnly, false);
@@ -49,9 +51,12 @@ class TransformRun {
         return FileResult::Failed;
       }
     }
+    // Whatever is under that name from here on is this run's.
+    madeOutput_ = &output;
     HostPathOpening result =
         BinaryFile::openHostPath(table_, outputNumber, output, FileAccess::ReadWrite, true);
     if (!result.file) {
+      madeOutput_ = nullptr;
       closeAll();
       return refused(output, *result.refusal);
     }
@@ -60,11 +65,14 @@ class TransformRun {
       copyFile(*input.file, *result.file);
       input.file->close();
     } catch (const RunError& error) {
-      return failed(name, plainWordsOf(error), &output);
-    } catch (const std::bad_alloc&) {
-      return failed(name, outOfMemory(), &output);
+      return failed(name, plainWordsOf(error));
     }
-    return transform(*result.file, path, name, &output);
+    return transform(*result.file, path, name);
+  }
+
+  // Memory ran out somewhere in the file `path`: it fails as a refused transfer would.
+  FileResult outOfMemory(const std::string& path) {
+    return failed(shownName(options_, path, parts_.set), plainWordsOfErrno(ENOMEM));
   }
 
  private:
@@ -95,22 +103,21 @@ class TransformRun {
     return FileResult::Failed;
   }
 
-  // A failure after the open, for `cause`: the files are closed, and an -o file, which holds no
-  // whole result, is removed.
-  FileResult failed(const std::string& name, std::string_view cause,
-                    const std::string* output = nullptr) {
+  // A failure after the open, for `cause`: the files are closed, and an -o file made, which holds
+  // no whole result, is removed.
+  FileResult failed(const std::string& name, std::string_view cause) {
     closeAll();
     std::string text = name + ": " + std::string(cause);
-    if (output != nullptr && parts_.files.remove(*output).value) {
-      text += " (" + quoted(*output) + " removed)";
+    if (madeOutput_ != nullptr && parts_.files.remove(*madeOutput_).value) {
+      text += " (" + quoted(*madeOutput_) + " removed)";
     }
+    madeOutput_ = nullptr;
     tell(text);
     return FileResult::Failed;
   }
 
   // `path` as the command line names it, `name` as the lines name it.
-  FileResult transform(BinaryFile& file, const std::string& path, const std::string& name,
-                       const std::string* output = nullptr) {
+  FileResult transform(BinaryFile& file, const std::string& path, const std::string& name) {
     try {
       const std::int64_t length = file.length();
       if (options_.from > length) {
@@ -123,13 +130,9 @@ class TransformRun {
       if (!options_.quiet) tell(doneLine(options_, path, length, parts_.set));
       return FileResult::Done;
     } catch (const RunError& error) {
-      return failed(name, plainWordsOf(error), output);
-    } catch (const std::bad_alloc&) {
-      return failed(name, outOfMemory(), output);
+      return failed(name, plainWordsOf(error));
     }
   }
-
-  static std::string outOfMemory() { return plainWordsOfErrno(ENOMEM); }
 
   // The first error is the one told.
   void closeAll() {
@@ -148,6 +151,8 @@ class TransformRun {
   KeyNumber key_;
   TransformParts parts_;
   std::vector<SeenFile> seen_;
+  // The -o file of the file being done, once it is this run's to remove.
+  const std::string* madeOutput_ = nullptr;
   FileTable table_;
 };
 
@@ -178,8 +183,12 @@ ExitStatus transformFiles(const CommandLine& line, KeyNumber key, TransformParts
   const std::span<const std::string> files = line.files;
   for (std::size_t i = 0; i < files.size(); ++i) {
     parts.starts.startFile(files[i], files.subspan(i + 1));
-    const FileResult result =
-        options.output ? run.intoOutput(files[i], *options.output) : run.inPlace(files[i]);
+    FileResult result = FileResult::Failed;
+    try {
+      result = options.output ? run.intoOutput(files[i], *options.output) : run.inPlace(files[i]);
+    } catch (const std::bad_alloc&) {
+      result = run.outOfMemory(files[i]);
+    }
     anyFailed = anyFailed || result == FileResult::Failed;
   }
   return anyFailed ? ExitStatus::Failure : ExitStatus::Success;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -220,6 +221,48 @@ TEST_F(TransformCommandTest, FromLeavesTheStartAsItIs) {
             "varko: A.TXT: --from 30 is past its end (26 bytes)\n"
             "varko: B.TXT: 9 bytes transformed\n");
   EXPECT_EQ(files.openHandles(), 0);
+}
+
+// Memory that runs out part way through a file fails that file alone, as a refused transfer
+// would: it is left as it was, the others are done, and an -o file made, which holds no whole
+// result, is removed.
+TEST_F(TransformCommandTest, RunningOutOfMemoryFailsTheFileAndLeavesNoOutput) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string_view failingCall;  // where the memory runs out
+    std::string told;
+    std::vector<std::string> contents;  // of A.TXT, B.TXT and C.TXT after the run
+  };
+  const std::vector<Case> cases = {
+      {{"-k", "646", "A.TXT", "B.TXT", "C.TXT"},
+       "open B.TXT rw",
+       "varko: A.TXT: 26 bytes transformed\n"
+       "varko: B.TXT: Cannot allocate memory\n"
+       "varko: C.TXT: 31 bytes transformed\n",
+       {referenceTransform(first, password), second, referenceTransform(third, password)}},
+      {{"-k", "646", "-o", "OUT.TXT", "A.TXT"},
+       "open OUT.TXT rw",
+       "varko: A.TXT -> OUT.TXT: Cannot allocate memory (OUT.TXT removed)\n",
+       {first, second, third}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failingCall);
+    files = FaultyFiles();
+    errors = test::StringOutput();
+    files.addFile("A.TXT", first).addFile("B.TXT", second).addFile("C.TXT", third);
+    files.onCall([&c](const std::string& call) {
+      if (call == c.failingCall) throw std::bad_alloc();
+    });
+
+    EXPECT_EQ(run(c.arguments), ExitStatus::Failure);
+
+    EXPECT_EQ(errors.bytes(), c.told);
+    EXPECT_EQ((std::vector<std::string>{files.contents("A.TXT"), files.contents("B.TXT"),
+                                        files.contents("C.TXT")}),
+              c.contents);
+    EXPECT_FALSE(files.identify("OUT.TXT").ok());
+    EXPECT_EQ(files.openHandles(), 0);
+  }
 }
 
 }  // namespace
