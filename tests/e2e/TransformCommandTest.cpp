@@ -623,6 +623,8 @@ TEST(TransformCommand, CtrlZAndFgAtThePromptKeepWhatWasTypedAndDrawThePromptAgai
   ASSERT_TRUE(run.waitUntil([](const VtScreen& s) {
     return s.row(s.cursorRow() - 1) == "varko NOTES.TXT" && s.row(s.cursorRow()) == "Password:";
   })) << run.screen().dump();
+  // Drawn once, after what the shell wrote.
+  EXPECT_EQ(run.received().substr(run.received().rfind('\n') + 1), "\r\x1b[KPassword: ");
   run.type("ret\r");
   ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password again: "); }));
   run.type("secret\r");

@@ -128,7 +128,12 @@ void onSuspend(int) {
   raise(SIGTSTP);
   sigprocmask(SIG_BLOCK, &only, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);
-  takeAgain();
+  // Gone on after the stop, SIGCONT waits for its own handler, which takes the terminal again
+  // (once: what the modes write, a prompt say, is written once); a stop that was not made leaves
+  // it to this one.
+  sigset_t pending;
+  sigemptyset(&pending);
+  if (sigpending(&pending) != 0 || sigismember(&pending, SIGCONT) != 1) takeAgain();
   errno = savedErrno;
 }
 
