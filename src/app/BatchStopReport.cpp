@@ -34,6 +34,11 @@ void BatchStopReport::startFile(const std::string& path, std::span<const std::st
   later_ = later;
 }
 
+void BatchStopReport::tellFirst(const std::string& lines, bool currentToo) {
+  earlier_ = lines;
+  currentTold_ = currentToo;
+}
+
 // A progress line may stand on the terminal: the notice takes its place, and the progress goes
 // on below it.
 host::StopNotices BatchStopReport::notices() const {
@@ -58,21 +63,24 @@ void BatchStopReport::ended() {
 }
 
 std::string BatchStopReport::stoppedLines(int, const host::StoppedTransform& transform) const {
+  // A current file told with the lines that go first is not told again.
+  return linesAtTheEnd(currentTold_ ? std::string() : stoppedLine(transform));
+}
+
+std::string BatchStopReport::stoppedLine(const host::StoppedTransform& transform) const {
   const std::string done = std::to_string(transform.done);
   const std::string length = std::to_string(transform.length);
-  std::string current;
   if (transform.done == transform.length) {
-    if (!options_.quiet) current = line(doneLine(options_, path_, transform.length, set_));
-  } else if (options_.output) {
-    // The output holds no whole result; the input was only read.
-    current =
-        line(quotedName(*options_.output, set_) + ": stopped at byte " + done + " of " + length +
-             ", " + quotedName(path_, set_) + " is as it was: run the same command again with -f");
-  } else {
-    current = line(quotedName(path_, set_) + ": stopped at byte " + done + " of " + length +
-                   "; finish it with: " + finishingCommand(options_, transform.done, path_, set_));
+    return options_.quiet ? std::string() : line(doneLine(options_, path_, transform.length, set_));
   }
-  return linesAtTheEnd(current);
+  if (options_.output) {
+    // The output holds no whole result; the input was only read.
+    return line(quotedName(*options_.output, set_) + ": stopped at byte " + done + " of " + length +
+                ", " + quotedName(path_, set_) +
+                " is as it was: run the same command again with -f");
+  }
+  return line(quotedName(path_, set_) + ": stopped at byte " + done + " of " + length +
+              "; finish it with: " + finishingCommand(options_, transform.done, path_, set_));
 }
 
 // Where the error left the file is not known here; the error's own report is lost, as it would
@@ -85,7 +93,7 @@ std::string BatchStopReport::linesAtTheEnd(std::string currentFile) const {
   for (const std::string& path : later_) {
     currentFile += line(quotedName(path, set_) + ": not started");
   }
-  return currentFile;
+  return earlier_ + currentFile;
 }
 
 }  // namespace varko

@@ -23,6 +23,7 @@ class BatchStopReport final : public host::StopReport, public FileStarts {
                   OutputStream& errors, host::CharacterSet set);
 
   void startFile(const std::string& path, std::span<const std::string> later) override;
+  void tellFirst(const std::string& lines, bool currentToo) override;
 
   host::StopNotices notices() const override;
   void began(std::int64_t length) override;
@@ -32,7 +33,10 @@ class BatchStopReport final : public host::StopReport, public FileStarts {
   std::string failedLines(int signal) const override;
 
  private:
-  // The lines that go before the end of the run: the current file's, then the later files'.
+  // The current file's line at a stop: done, or stopped and how to finish it.
+  std::string stoppedLine(const host::StoppedTransform& transform) const;
+  // The lines that go before the end of the run: the earlier files' still untold, the current
+  // file's, then the later files'.
   std::string linesAtTheEnd(std::string currentFile) const;
 
   const TransformOptions& options_;
@@ -42,6 +46,8 @@ class BatchStopReport final : public host::StopReport, public FileStarts {
   host::CharacterSet set_;
   std::string path_;
   std::span<const std::string> later_;
+  std::string earlier_;
+  bool currentTold_ = false;
   std::optional<FileProgress> progress_;
 };
 

@@ -1,15 +1,18 @@
 #include "app/TransformCommand.h"
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <map>
 #include <new>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "app/BatchStopReport.h"
+#include "app/GroupedSyncs.h"
 #include "app/Messages.h"
+#include "cipher/KeyBytes.h"
 #include "files/BinaryFile.h"
 #include "files/FileCopy.h"
 #include "files/FileTable.h"
@@ -26,15 +29,30 @@ enum class FileResult { Done, Failed };
 class TransformRun {
  public:
   TransformRun(const TransformOptions& options, KeyNumber key, TransformParts parts)
-      : options_(options), key_(key), parts_(parts), table_(parts.files) {}
+      : options_(options),
+        keyBytes_(seededBy(key), KeyBytes::runLength),
+        parts_(parts),
+        table_(parts.files),
+        groups_(options, parts.stops, parts.starts, table_, parts.errors, parts.set) {}
 
-  FileResult inPlace(const std::string& path) {
+  // `last`: no file comes after it.
+  FileResult inPlace(const std::string& path, bool last) {
     madeOutput_ = nullptr;
     if (!isNewRegularFile(path)) return FileResult::Failed;
     HostPathOpening opening =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadWrite, false);
     if (!opening.file) return refused(path, *opening.refusal);
+    groups_.expect(path, last);
     return transform(*opening.file, path, path);
+  }
+
+  // Before the next file: a request held since the last one ends the run here.
+  void beforeFile() { groups_.beforeFile(); }
+
+  // Syncs and tells the files whose group is not synced yet; whether any file of a group failed.
+  bool finish() {
+    groups_.finish();
+    return groups_.anyFailed();
   }
 
   FileResult intoOutput(const std::string& path, const std::string& output) {
@@ -67,7 +85,7 @@ class TransformRun {
     } catch (const RunError& error) {
       return failed(name, plainWordsOf(error));
     }
-    return transform(*result.file, path, name);
+    return transform(*result.file, path, name, &output);
   }
 
   // Memory ran out somewhere in the file `path`: it fails as a refused transfer would.
@@ -87,14 +105,14 @@ class TransformRun {
       tell(quoted(path) + ": " + std::string(*refusal));
       return false;
     }
-    const auto earlier = std::find_if(seen_.begin(), seen_.end(), [&identity](const SeenFile& s) {
-      return s.identity.sameFileAs(identity.value);
-    });
-    if (earlier != seen_.end()) {
-      tell(quoted(path) + ": the same file as " + quoted(earlier->path) + ", left as that made it");
+    // Looked up, not searched: a batch may name many thousands of files.
+    const auto [earlier, isNew] =
+        seen_.try_emplace({identity.value.device, identity.value.inode}, path);
+    if (!isNew) {
+      tell(quoted(path) + ": the same file as " + quoted(earlier->second) +
+           ", left as that made it");
       return false;
     }
-    seen_.push_back({identity.value, path});
     return true;
   }
 
@@ -117,7 +135,8 @@ class TransformRun {
   }
 
   // `path` as the command line names it, `name` as the lines name it.
-  FileResult transform(BinaryFile& file, const std::string& path, const std::string& name) {
+  FileResult transform(BinaryFile& file, const std::string& path, const std::string& name,
+                       const std::string* output = nullptr) {
     try {
       const std::int64_t length = file.length();
       if (options_.from > length) {
@@ -126,8 +145,13 @@ class TransformRun {
              std::to_string(length) + " bytes)");
         return FileResult::Failed;
       }
-      transformFile(file, key_, parts_.stops, options_.from);
-      if (!options_.quiet) tell(doneLine(options_, path, length, parts_.set));
+      if (output != nullptr) {
+        transformFile(file, keyBytes_, parts_.stops, options_.from);
+        if (!options_.quiet) tell(doneLine(options_, path, length, parts_.set));
+        return FileResult::Done;
+      }
+      // Told done by its group, once synced.
+      transformFile(file, keyBytes_, groups_, options_.from, Closing::SyncedLater);
       return FileResult::Done;
     } catch (const RunError& error) {
       return failed(name, plainWordsOf(error));
@@ -139,21 +163,24 @@ class TransformRun {
     closeEveryFile(table_, [](const RunError&) {});
   }
 
-  void tell(std::string_view text) { varko::tell(parts_.errors, text); }
+  // The files waiting for their group's sync are told first, so that the lines come in the order
+  // of the files.
+  void tell(std::string_view text) {
+    groups_.tellWaiting();
+    varko::tell(parts_.errors, text);
+  }
   std::string quoted(std::string_view name) const { return quotedName(name, parts_.set); }
 
-  struct SeenFile {
-    FileIdentity identity;
-    std::string path;
-  };
-
   const TransformOptions& options_;
-  KeyNumber key_;
+  // Made once: they are the same for every file.
+  const KeyBytes keyBytes_;
   TransformParts parts_;
-  std::vector<SeenFile> seen_;
+  // The files done or left, by device and inode, with the path that named them first.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> seen_;
+  FileTable table_;
+  GroupedSyncs groups_;
   // The -o file of the file being done, once it is this run's to remove.
   const std::string* madeOutput_ = nullptr;
-  FileTable table_;
 };
 
 }  // namespace
@@ -182,15 +209,18 @@ ExitStatus transformFiles(const CommandLine& line, KeyNumber key, TransformParts
   bool anyFailed = false;
   const std::span<const std::string> files = line.files;
   for (std::size_t i = 0; i < files.size(); ++i) {
+    run.beforeFile();
     parts.starts.startFile(files[i], files.subspan(i + 1));
     FileResult result = FileResult::Failed;
     try {
-      result = options.output ? run.intoOutput(files[i], *options.output) : run.inPlace(files[i]);
+      result = options.output ? run.intoOutput(files[i], *options.output)
+                              : run.inPlace(files[i], i + 1 == files.size());
     } catch (const std::bad_alloc&) {
       result = run.outOfMemory(files[i]);
     }
     anyFailed = anyFailed || result == FileResult::Failed;
   }
+  anyFailed = run.finish() || anyFailed;
   return anyFailed ? ExitStatus::Failure : ExitStatus::Success;
 }
 

@@ -24,6 +24,26 @@ float negated(KeyNumber key) {
   return std::bit_cast<float>(std::bit_cast<std::uint32_t>(key) | signBit);
 }
 
+// The key bytes as a change the host makes where the file's bytes lie.
+class KeyByteChange final : public InPlaceChange {
+ public:
+  explicit KeyByteChange(const KeyBytes& keyBytes) : keyBytes_(keyBytes) {}
+  void apply(std::int64_t offset, std::span<std::uint8_t> bytes) const override {
+    keyBytes_.xorInto(offset, bytes);
+  }
+
+ private:
+  const KeyBytes& keyBytes_;
+};
+
+// Whether the host changed the block where it lies; its error when it stopped short.
+bool changedInPlace(BinaryFile& file, std::int64_t offset, std::size_t size,
+                    const InPlaceChange& change) {
+  const std::optional<BlockRead> changed = file.changeBlock(offset + 1, size, change);
+  if (changed && changed->failure) throw *changed->failure;
+  return changed.has_value();
+}
+
 }  // namespace
 
 KeyNumber keyNumberOf(std::string_view password) {
@@ -32,13 +52,25 @@ KeyNumber keyNumberOf(std::string_view password) {
   return sum;
 }
 
-void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from) {
+Keystream seededBy(KeyNumber key) {
   Keystream generator;
   generator.draw(negated(key));
-  const std::int64_t length = file.length();
+  return generator;
+}
 
-  KeyBytes keyBytes(generator, length);
+void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from) {
+  const KeyBytes keyBytes(seededBy(key), file.length());
+  transformFile(file, keyBytes, stops, from);
+}
+
+void transformFile(BinaryFile& file, const KeyBytes& keyBytes, StopRequests& stops,
+                   std::int64_t from, Closing closing) {
+  const std::int64_t length = file.length();
+  const KeyByteChange change(keyBytes);
   const AlignedBuffer block(static_cast<std::size_t>(std::min<std::int64_t>(length, blockSize)));
+  // The host changes the blocks where they lie (one copy fewer) until it declines; from then on
+  // they are read and written.
+  bool inPlace = true;
   stops.hold(file.hostPath(), length);
   try {
     // Each block is written back before the next is read, and a failing read still writes the
@@ -48,15 +80,22 @@ void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::in
     for (std::int64_t offset = from; !stops.stopHere(offset) && offset < length;) {
       const auto size =
           static_cast<std::size_t>(std::min<std::int64_t>(length - offset, blockSize));
-      const auto bytes = block.bytes().first(size);
-      const BlockRead read = file.readBlock(offset + 1, bytes);
-      const auto done = bytes.first(read.count);
-      keyBytes.xorInto(offset, done);
-      if (!done.empty()) file.writeBlock(offset + 1, done);
-      if (read.failure) throw *read.failure;
+      if (inPlace) inPlace = changedInPlace(file, offset, size, change);
+      if (!inPlace) {
+        const auto bytes = block.bytes().first(size);
+        const BlockRead read = file.readBlock(offset + 1, bytes);
+        const auto done = bytes.first(read.count);
+        keyBytes.xorInto(offset, done);
+        if (!done.empty()) file.writeBlock(offset + 1, done);
+        if (read.failure) throw *read.failure;
+      }
       offset += static_cast<std::int64_t>(size);
     }
-    file.close();
+    if (closing == Closing::Synced) {
+      file.close();
+    } else {
+      file.closeSyncingLater();
+    }
   } catch (...) {
     stops.abandon();
     throw;

@@ -254,6 +254,7 @@ void setStopNotices(std::string_view first, std::string_view second) {
 }
 
 void holdStopRequests() {
+  if (holding.load()) return;
   requestsHeld.store(0);
   firstRequest.store(0);
   holding.store(true);

@@ -42,7 +42,8 @@ bool takeResizeNotice();
 // What a handler writes to standard error when the first and the second request come while they
 // are held; std::length_error beyond 256 bytes. Set only while no transform holds them.
 void setStopNotices(std::string_view first, std::string_view second);
-// From now on the stop requests are counted, not acted upon.
+// From now on the stop requests are counted, not acted upon; while they are held already, those
+// counted so far stay counted.
 void holdStopRequests();
 // How many requests came since holdStopRequests.
 int stopRequestsHeld();
