@@ -9,8 +9,8 @@ namespace {
 
 class FolderWalk {
  public:
-  FolderWalk(HostFiles& files, OutputStream& errors, bool quiet)
-      : files_(files), errors_(errors), quiet_(quiet) {}
+  FolderWalk(HostFiles& files, OutputStream& errors, bool quiet, host::CharacterSet set)
+      : files_(files), errors_(errors), quiet_(quiet), set_(set) {}
 
   void take(const std::string& path) {
     const HostAnswer<FileIdentity> identity = files_.identify(path);
@@ -24,7 +24,7 @@ class FolderWalk {
   void walk(const std::string& folder) {
     HostAnswer<std::vector<FolderEntry>> listing = files_.listFolder(folder);
     if (!listing.ok()) {
-      tell(errors_, folder + ": " + *listing.refusal);
+      tell(errors_, quotedName(folder, set_) + ": " + *listing.refusal);
       walked_.anyFailed = true;
       return;
     }
@@ -37,7 +37,7 @@ class FolderWalk {
           walk(path);
           break;
         case FolderEntry::Kind::SymbolicLink:
-          if (!quiet_) tell(errors_, path + ": a symbolic link, not followed");
+          if (!quiet_) tell(errors_, quotedName(path, set_) + ": a symbolic link, not followed");
           break;
         case FolderEntry::Kind::Other:
           walked_.files.push_back(path);
@@ -49,14 +49,15 @@ class FolderWalk {
   HostFiles& files_;
   OutputStream& errors_;
   bool quiet_;
+  host::CharacterSet set_;
   WalkedFiles walked_;
 };
 
 }  // namespace
 
 WalkedFiles filesInFolders(std::span<const std::string> named, HostFiles& files,
-                           OutputStream& errors, bool quiet) {
-  FolderWalk walk(files, errors, quiet);
+                           OutputStream& errors, bool quiet, host::CharacterSet set) {
+  FolderWalk walk(files, errors, quiet, set);
   for (const std::string& path : named) walk.take(path);
   return std::move(walk).walked();
 }

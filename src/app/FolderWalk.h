@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/terminal/CharacterSet.h"
 #include "seams/HostFiles.h"
 #include "seams/OutputStream.h"
 
@@ -18,8 +19,8 @@ struct WalkedFiles {
   bool anyFailed = false;  // a folder could not be listed (told on the errors)
 };
 
-// `quiet`: the links left alone are not told.
+// `quiet`: the links left alone are not told; the names are quoted for the terminal's `set`.
 WalkedFiles filesInFolders(std::span<const std::string> named, HostFiles& files,
-                           OutputStream& errors, bool quiet);
+                           OutputStream& errors, bool quiet, host::CharacterSet set);
 
 }  // namespace varko
