@@ -32,12 +32,15 @@ KeyNumber keyNumberOf(std::string_view password) {
   return sum;
 }
 
-void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from) {
+Keystream keystreamOf(KeyNumber key) {
   Keystream generator;
   generator.draw(negated(key));
-  const std::int64_t length = file.length();
+  return generator;
+}
 
-  KeyBytes keyBytes(generator, length);
+void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from) {
+  const std::int64_t length = file.length();
+  KeyBytes keyBytes(keystreamOf(key), length);
   const AlignedBuffer block(static_cast<std::size_t>(std::min<std::int64_t>(length, blockSize)));
   stops.hold(file.hostPath(), length);
   try {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "cipher/Keystream.h"
+
 namespace varko {
 
 class BinaryFile;
@@ -14,6 +16,10 @@ class StopRequests;
 using KeyNumber = float;
 
 KeyNumber keyNumberOf(std::string_view password);
+
+// The generator as the transform under `key` leaves it after its reseeding draw: its next step
+// gives the key byte of the file's first byte.
+Keystream keystreamOf(KeyNumber key);
 
 // The transform reads and writes the file in blocks of this many bytes: small enough that the
 // block and the key bytes stay in a core's own cache between the read, the xor and the write.
