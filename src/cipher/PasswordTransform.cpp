@@ -38,8 +38,10 @@ Keystream keystreamOf(KeyNumber key) {
   return generator;
 }
 
-void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from) {
-  const std::int64_t length = file.length();
+namespace {
+
+void transformWithin(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t length,
+                     std::span<const ByteRange> ranges) {
   KeyBytes keyBytes(keystreamOf(key), length);
   const AlignedBuffer block(static_cast<std::size_t>(std::min<std::int64_t>(length, blockSize)));
   stops.hold(file.hostPath(), length);
@@ -48,23 +50,42 @@ void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::in
     // bytes before the failing position: an error leaves every earlier byte new and every later
     // byte old, as a byte-wise transform would. Between two blocks the file is exactly
     // transformed up to a position, so that is where a request to stop is looked at.
-    for (std::int64_t offset = from; !stops.stopHere(offset) && offset < length;) {
-      const auto size =
-          static_cast<std::size_t>(std::min<std::int64_t>(length - offset, blockSize));
-      const auto bytes = block.bytes().first(size);
-      const BlockRead read = file.readBlock(offset + 1, bytes);
-      const auto done = bytes.first(read.count);
-      keyBytes.xorInto(offset, done);
-      if (!done.empty()) file.writeBlock(offset + 1, done);
-      if (read.failure) throw *read.failure;
-      offset += static_cast<std::int64_t>(size);
+    bool stopped = false;
+    for (const ByteRange& range : ranges) {
+      const std::int64_t end = std::min(range.end, length);
+      for (std::int64_t offset = range.begin; !stopped && offset < end;) {
+        stopped = stops.stopHere(offset);
+        if (stopped) break;
+        const auto size = static_cast<std::size_t>(std::min<std::int64_t>(end - offset, blockSize));
+        const auto bytes = block.bytes().first(size);
+        const BlockRead read = file.readBlock(offset + 1, bytes);
+        const auto done = bytes.first(read.count);
+        keyBytes.xorInto(offset, done);
+        if (!done.empty()) file.writeBlock(offset + 1, done);
+        if (read.failure) throw *read.failure;
+        offset += static_cast<std::int64_t>(size);
+      }
     }
+    if (!stopped) stops.stopHere(length);
     file.close();
   } catch (...) {
     stops.abandon();
     throw;
   }
   stops.release();
+}
+
+}  // namespace
+
+void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from) {
+  const std::int64_t length = file.length();
+  const ByteRange rest{from, length};
+  transformWithin(file, key, stops, length, {&rest, 1});
+}
+
+void transformRanges(BinaryFile& file, KeyNumber key, StopRequests& stops,
+                     std::span<const ByteRange> ranges) {
+  transformWithin(file, key, stops, file.length(), ranges);
 }
 
 }  // namespace varko
