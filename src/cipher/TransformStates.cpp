@@ -8,26 +8,13 @@
 #include "base/AlignedBuffer.h"
 #include "base/Wipe.h"
 #include "cipher/KeyBytes.h"
-#include "cipher/TextScore.h"
+#include "cipher/TextReading.h"
 #include "files/BinaryFile.h"
 
 namespace varko {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
-
-struct Judged {
-  double bits = 0;
-  bool readsAsText = false;
-};
-
-// The one place that asks the text judge.
-Judged judged(Bytes bytes) {
-  if (bytes.empty()) return {};
-  const std::int64_t units = textScoreOf(bytes);
-  return {static_cast<double>(units) / textScoreUnitsPerBit,
-          units >= textScoreUnitsPerBit * static_cast<std::int64_t>(bytes.size())};
-}
 
 // When both forms of a page read as text, the one that wins by this many bits is taken.
 constexpr double leadBits = 20.0;
@@ -57,7 +44,7 @@ constexpr TransformState other(TransformState state) {
 }
 
 // The state that one form, and only that one, reads as.
-TransformState stateOf(const Judged& asItStands, const Judged& transformed) {
+TransformState stateOf(const TextReading& asItStands, const TextReading& transformed) {
   if (asItStands.readsAsText && !transformed.readsAsText) return TransformState::Decoded;
   if (transformed.readsAsText && !asItStands.readsAsText) return TransformState::Encoded;
   if (asItStands.readsAsText && transformed.readsAsText) {
@@ -68,7 +55,7 @@ TransformState stateOf(const Judged& asItStands, const Judged& transformed) {
 }
 
 TransformState stateOf(const PageForms& page) {
-  return stateOf(judged(page.asItStands), judged(page.transformed));
+  return stateOf(textReadingOf(page.asItStands), textReadingOf(page.transformed));
 }
 
 // How well the bytes around `at` read with a change there from `first` to the other state.
@@ -77,14 +64,15 @@ double changeBits(const PageForms& forms, TransformState first, std::size_t at) 
   const Bytes after = forms.of(other(first));
   const std::size_t start = at > sideSize ? at - sideSize : 0;
   const std::size_t end = std::min(after.size(), at + sideSize);
-  return judged(before.subspan(start, at - start)).bits + judged(after.subspan(at, end - at)).bits;
+  return textReadingOf(before.subspan(start, at - start)).bits +
+         textReadingOf(after.subspan(at, end - at)).bits;
 }
 
 // The same bytes read without a change.
 double unchangedBits(const PageForms& forms, TransformState state, std::size_t at) {
   const std::size_t start = at > sideSize ? at - sideSize : 0;
   const std::size_t end = std::min(forms.asItStands.size(), at + sideSize);
-  return judged(forms.of(state).subspan(start, end - start)).bits;
+  return textReadingOf(forms.of(state).subspan(start, end - start)).bits;
 }
 
 struct Change {
@@ -142,8 +130,8 @@ std::optional<PageReading> readingOf(const PageForms& page) {
   const std::size_t from = (index(firstEnd) - 1) * sliceSize + 1;
   const std::size_t to = std::min(page.asItStands.size(), (index(secondBegin) + 1) * sliceSize);
   const std::size_t at = bestChange(page, first, from, to).at;
-  if (!judged(page.of(first).first(at)).readsAsText ||
-      !judged(page.of(second).subspan(at)).readsAsText) {
+  if (!textReadingOf(page.of(first).first(at)).readsAsText ||
+      !textReadingOf(page.of(second).subspan(at)).readsAsText) {
     return std::nullopt;
   }
   return PageReading{first, at};
@@ -200,14 +188,14 @@ class StateJudge {
     if (states_.empty() || states_.back().state == TransformState::Unknown) {
       return TransformState::Unknown;
     }
-    std::array<Judged, 2> forms;
+    std::array<TextReading, 2> forms;
     for (const TransformState state : {TransformState::Decoded, TransformState::Encoded}) {
       std::array<std::uint8_t, contextSize + sliceSize> joined;
       const Bytes bytes = page.of(state);
       std::copy_n(context_.begin(), contextLength_, joined.begin());
       std::copy(bytes.begin(), bytes.end(), joined.begin() + contextLength_);
       forms[state == TransformState::Decoded ? 0 : 1] =
-          judged(Bytes(joined).first(contextLength_ + bytes.size()));
+          textReadingOf(Bytes(joined).first(contextLength_ + bytes.size()));
       wipeBytes(joined.data(), joined.size());
     }
     return stateOf(forms[0], forms[1]);
@@ -289,7 +277,7 @@ void findChangesAtTheEnds(BinaryFile& file, const KeyBytes& keyBytes,
     const TransformState before = other(first.state);
     const Change best = bestGain(forms, before, first.state);
     if (best.at >= fewestAtAnEnd && best.bits >= leadBits &&
-        judged(forms.of(before).first(best.at)).readsAsText) {
+        textReadingOf(forms.of(before).first(best.at)).readsAsText) {
       first.bytes.begin = static_cast<std::int64_t>(best.at);
       first.placedByJudge = true;
       states.insert(states.begin(), {{0, first.bytes.begin}, before});
@@ -303,7 +291,7 @@ void findChangesAtTheEnds(BinaryFile& file, const KeyBytes& keyBytes,
     const TransformState after = other(last.state);
     const Change best = bestGain(forms, last.state, last.state);
     if (best.at >= fewestAtAnEnd && best.bits >= leadBits &&
-        judged(forms.of(after).subspan(best.at)).readsAsText) {
+        textReadingOf(forms.of(after).subspan(best.at)).readsAsText) {
       last.bytes.end = window.begin + static_cast<std::int64_t>(best.at);
       states.push_back({{last.bytes.end, length}, after, true});
     }
