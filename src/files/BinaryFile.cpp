@@ -206,4 +206,16 @@ void closeAllFiles(FileTable& table, std::source_location where) {
   }
 }
 
+void closeEveryFile(FileTable& table, const std::function<void(const RunError&)>& refused,
+                    std::source_location where) {
+  for (const int number : table.openNumbers()) {
+    const std::optional<OpenFile> file = table.leave(number);
+    try {
+      closeLeaving(table.host(), *file, where);
+    } catch (const RunError& error) {
+      refused(error);
+    }
+  }
+}
+
 }  // namespace varko

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -100,6 +101,17 @@ int accessFlags(FileAccess access) {
 // Not blocking while opening, so that a pipe without a reader or a line without a carrier
 // refuses instead of hanging the run; transfers block again afterwards.
 constexpr int openFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// The system's own words for an errno, as the command line reports them.
+std::string wordsOf(int error) {
+  return std::strerror(error);
+}
+
+FileIdentity::Kind kindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileIdentity::Kind::RegularFile;
+  if (S_ISDIR(mode)) return FileIdentity::Kind::Directory;
+  return FileIdentity::Kind::Other;
+}
 
 int openRoot(const char* directory) {
   return ::open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -266,6 +278,45 @@ HostResult<std::string> PosixFiles::hostNameIn(const std::string& directory,
   if (exact || variants.empty()) return {name, std::nullopt};
   if (variants.size() > 1) return {{}, FileCause::Other};
   return {variants.front(), std::nullopt};
+}
+
+}  // namespace varko::host
+
+namespace varko::host {
+
+HostAnswer<FileIdentity> PosixFiles::identify(const std::string& path) {
+  struct stat status {};
+  if (fstatat(root_, path.c_str(), &status, 0) != 0) return {{}, wordsOf(errno)};
+  return {{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+           kindOf(status.st_mode)},
+          std::nullopt};
+}
+
+HostAnswer<bool> PosixFiles::remove(const std::string& path) {
+  if (unlinkat(root_, path.c_str(), 0) == 0) return {true, std::nullopt};
+  if (errno == ENOENT) return {false, std::nullopt};
+  return {false, wordsOf(errno)};
+}
+
+HostAnswer<std::size_t> PosixFiles::readStart(const std::string& path,
+                                              std::span<std::uint8_t> into) {
+  const int fd =
+      retryingInterrupts([&] { return openat(root_, path.c_str(), O_RDONLY | O_CLOEXEC); });
+  if (fd < 0) return {0, wordsOf(errno)};
+  std::size_t size = 0;
+  while (size < into.size()) {
+    const ssize_t got =
+        retryingInterrupts([&] { return ::read(fd, into.data() + size, into.size() - size); });
+    if (got < 0) {
+      const int error = errno;
+      ::close(fd);
+      return {0, wordsOf(error)};
+    }
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  return {size, std::nullopt};
 }
 
 }  // namespace varko::host

@@ -33,6 +33,9 @@ class PosixFiles : public HostFiles {
   std::optional<FileCause> setRaw(HostHandle handle) override;
   HostResult<std::string> hostNameIn(const std::string& directory,
                                      std::string_view component) override;
+  HostAnswer<FileIdentity> identify(const std::string& path) override;
+  HostAnswer<bool> remove(const std::string& path) override;
+  HostAnswer<std::size_t> readStart(const std::string& path, std::span<std::uint8_t> into) override;
 
  private:
   // The cause of a failed open or create of `path`, from errno.

@@ -28,6 +28,8 @@ class FaultyFiles : public HostFiles {
   FaultyFiles& addCharacterDevice(const std::string& path);
   // A symbolic link that leads nowhere: opening it finds no file, creating it finds an entry.
   FaultyFiles& addDanglingLink(const std::string& path);
+  // A second name of the file at `path` (a hard link): identify gives both names one identity.
+  FaultyFiles& addSecondName(const std::string& name, const std::string& path);
   // Like a file with the read-only attribute: opens for writing are refused for lack of
   // access; writes through a read-only handle fail.
   FaultyFiles& makeReadOnly(const std::string& path);
@@ -42,6 +44,8 @@ class FaultyFiles : public HostFiles {
   void refuseCreate(FileCause cause) { createRefusal_ = cause; }
   void refuseClose(FileCause cause) { closeRefusal_ = cause; }
   void refuseSync(FileCause cause) { syncRefusal_ = cause; }
+  // The syncs of this one file fail.
+  void refuseSyncOf(const std::string& path, FileCause cause) { syncRefusals_[path] = cause; }
   void refuseLength(FileCause cause) { lengthRefusal_ = cause; }
   void refuseSetRaw(FileCause cause) { rawRefusal_ = cause; }
   // Every read, or write, of the file whose bytes take in `offset` fails as a whole.
@@ -73,6 +77,10 @@ class FaultyFiles : public HostFiles {
   std::optional<FileCause> setRaw(HostHandle handle) override;
   HostResult<std::string> hostNameIn(const std::string& directory,
                                      std::string_view component) override;
+  // Removals are logged ("remove OUT.TXT"); the refusals are in the system's words.
+  HostAnswer<FileIdentity> identify(const std::string& path) override;
+  HostAnswer<bool> remove(const std::string& path) override;
+  HostAnswer<std::size_t> readStart(const std::string& path, std::span<std::uint8_t> into) override;
 
  private:
   enum class Kind { Directory, File, Device, DanglingLink };
@@ -92,6 +100,8 @@ class FaultyFiles : public HostFiles {
 
   // Why `path` cannot be reached: a missing directory on the way, or none.
   std::optional<FileCause> unreachable(const std::string& path) const;
+  // The name that a second name stands for; any other path as it is.
+  const std::string& firstNameOf(const std::string& path) const;
   HostHandle handleFor(const std::string& path, FileAccess access);
   void log(std::string call);
   static std::optional<FileCause> faultIn(const std::vector<Fault>& faults, std::int64_t offset,
@@ -109,6 +119,8 @@ class FaultyFiles : public HostFiles {
   std::optional<FileCause> createRefusal_;
   std::optional<FileCause> closeRefusal_;
   std::optional<FileCause> syncRefusal_;
+  std::map<std::string, FileCause> syncRefusals_;
+  std::map<std::string, std::string> secondNames_;
   std::optional<FileCause> lengthRefusal_;
   std::optional<FileCause> rawRefusal_;
   std::vector<std::string> calls_;
