@@ -17,6 +17,7 @@ std::string shownName(const TransformOptions& options, const std::string& path) 
 
 std::string doneLine(const TransformOptions& options, const std::string& path,
                      std::int64_t length) {
+  if (options.repair) return shownName(options, path) + ": repaired";
   const std::int64_t count = length - options.from;
   return shownName(options, path) + ": " + std::to_string(count) +
          (count == 1 ? " byte" : " bytes") + " transformed";

@@ -8,6 +8,11 @@
 
 #include "app/BatchStopReport.h"
 #include "app/Messages.h"
+#include "app/RepairLines.h"
+#include "base/Wipe.h"
+#include "cipher/KeyFinder.h"
+#include "cipher/StartReading.h"
+#include "cipher/TransformStates.h"
 #include "files/BinaryFile.h"
 #include "files/FileCopy.h"
 #include "files/FileTable.h"
@@ -18,12 +23,57 @@ namespace {
 // The numbers of the files in the table: the one transformed, and the -o file.
 constexpr int inputNumber = 1;
 constexpr int outputNumber = 2;
+// The start of a file that a repair searches for its key.
+constexpr std::size_t searchedStartSize = std::size_t{64} << 10;
 
-enum class FileResult { Done, Failed };
+// A file left alone by -d, -e or --repair, which the exit status counts as not done.
+enum class FileResult { Done, Failed, LeftAlone };
+
+// The first bytes of an open file, as the readings of its start look at them; wiped at the end.
+class StartBytes {
+ public:
+  StartBytes(BinaryFile& file, std::size_t most) : length_(file.length()) {
+    bytes_.resize(static_cast<std::size_t>(std::min<std::int64_t>(length_, most)));
+    const BlockRead read = file.readBlock(1, bytes_);
+    if (read.failure) throw *read.failure;
+  }
+  ~StartBytes() { wipeBytes(bytes_.data(), bytes_.size()); }
+  StartBytes(const StartBytes&) = delete;
+  StartBytes& operator=(const StartBytes&) = delete;
+
+  FileStart start() const { return {bytes_, length_}; }
+
+ private:
+  std::int64_t length_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+// What a file is as the guard found it: "text", or its format.
+std::string readingText(const StartReading& reading) {
+  return reading.format ? std::string(*reading.format) : "text";
+}
+
+std::string leftAloneText(const Guard& guard, int keyNumber) {
+  const std::string key = "key " + std::to_string(keyNumber);
+  switch (guard.verdict) {
+    case GuardVerdict::AlreadyReads:
+      return "left alone: already readable as it stands: " + readingText(guard.reading);
+    case GuardVerdict::KeyGivesNoText:
+      return "left alone: " + key +
+             " turns it into neither text nor a known format (another key, or binary data)";
+    case GuardVerdict::AlreadyEncrypted:
+      return "left alone: encrypted under " + key + " already: decrypted, it reads as " +
+             readingText(guard.reading);
+    case GuardVerdict::Transform:
+      break;
+  }
+  return {};
+}
 
 class TransformRun {
  public:
-  TransformRun(const TransformOptions& options, KeyNumber key, TransformParts parts)
+  // `key` is nothing only for a repair that is to find each file's key.
+  TransformRun(const TransformOptions& options, std::optional<KeyNumber> key, TransformParts parts)
       : options_(options), key_(key), parts_(parts), table_(parts.files) {}
 
   FileResult inPlace(const std::string& path) {
@@ -31,6 +81,8 @@ class TransformRun {
     HostPathOpening opening =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadWrite, false);
     if (!opening.file) return refused(path, *opening.refusal);
+    if (options_.repair) return repair(*opening.file, path);
+    if (const std::optional<FileResult> alone = leftAlone(*opening.file, path)) return *alone;
     return transform(*opening.file, path, path);
   }
 
@@ -39,6 +91,7 @@ class TransformRun {
     HostPathOpening input =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadOnly, false);
     if (!input.file) return refused(path, *input.refusal);
+    if (const std::optional<FileResult> alone = leftAlone(*input.file, path)) return *alone;
     // The file it replaces goes only once there is something to replace it with.
     if (options_.force) {
       if (const HostAnswer<bool> removal = parts_.files.remove(output); !removal.ok()) {
@@ -119,13 +172,75 @@ class TransformRun {
              std::to_string(length) + " bytes)");
         return FileResult::Failed;
       }
-      transformFile(file, key_, parts_.stops, options_.from);
+      transformFile(file, *key_, parts_.stops, options_.from);
       if (!options_.quiet) tell(doneLine(options_, path, length));
       return FileResult::Done;
     } catch (const RunError& error) {
       return failed(name, error, output);
     }
   }
+
+  // -d and -e: a file already in the state asked for, or that the key does not decrypt, is
+  // named and left alone.
+  std::optional<FileResult> leftAlone(BinaryFile& file, const std::string& path) {
+    if (!options_.direction) return std::nullopt;
+    try {
+      const StartBytes start(file, readStartSize);
+      const Guard guard = guardOf(*options_.direction, start.start(), keyNumber());
+      if (guard.verdict == GuardVerdict::Transform) return std::nullopt;
+      closeAll();
+      tell(path + ": " + leftAloneText(guard, keyNumber()));
+      return FileResult::LeftAlone;
+    } catch (const RunError& error) {
+      return failed(path, error);
+    }
+  }
+
+  // The parts of the file still encrypted under the key are decrypted, those alone; a file with
+  // bytes that read as text neither way is left as it is.
+  FileResult repair(BinaryFile& file, const std::string& path) {
+    try {
+      const std::optional<KeyNumber> key = key_ ? key_ : keyFoundIn(file);
+      if (!key) {
+        closeAll();
+        tell(path +
+             ": left as it is: no key turns its start into text (give the key with -k or "
+             "-p)");
+        return FileResult::LeftAlone;
+      }
+      const int number = static_cast<int>(*key);
+      const std::vector<StateRange> states = statesOf(file, *key);
+      if (std::any_of(states.begin(), states.end(), [](const StateRange& range) {
+            return range.state == TransformState::Unknown;
+          })) {
+        closeAll();
+        tell(path + ": " + undecidedText(states, number));
+        return FileResult::LeftAlone;
+      }
+      const std::vector<ByteRange> encoded = encodedRanges(states);
+      if (encoded.empty()) {
+        file.close();
+        if (!options_.quiet) tell(path + ": " + nothingToRepairText(number));
+        return FileResult::Done;
+      }
+      transformRanges(file, *key, parts_.stops, encoded);
+      if (!options_.quiet) tell(path + ": " + repairedText(states, number));
+      return FileResult::Done;
+    } catch (const RunError& error) {
+      return failed(path, error);
+    }
+  }
+
+  // The key that the search finds in the file's start, as --find-key finds it.
+  static std::optional<KeyNumber> keyFoundIn(BinaryFile& file) {
+    const StartBytes start(file, searchedStartSize);
+    const std::span<const std::uint8_t> bytes = start.start().bytes;
+    const KeyFinding finding = findKey({&bytes, 1});
+    if (finding.verdict != KeyVerdict::found) return std::nullopt;
+    return static_cast<KeyNumber>(finding.candidates.front().keyNumber);
+  }
+
+  int keyNumber() const { return static_cast<int>(*key_); }
 
   // The first error is the one told.
   void closeAll() {
@@ -140,7 +255,7 @@ class TransformRun {
   };
 
   const TransformOptions& options_;
-  KeyNumber key_;
+  std::optional<KeyNumber> key_;
   TransformParts parts_;
   std::vector<SeenFile> seen_;
   FileTable table_;
@@ -166,18 +281,19 @@ std::optional<ExitStatus> refuseOutput(const CommandLine& line, HostFiles& files
   return std::nullopt;
 }
 
-ExitStatus transformFiles(const CommandLine& line, KeyNumber key, TransformParts parts) {
+ExitStatus transformFiles(const CommandLine& line, std::optional<KeyNumber> key,
+                          TransformParts parts) {
   const TransformOptions& options = line.transform;
   TransformRun run(options, key, parts);
-  bool anyFailed = false;
+  bool allDone = true;
   const std::span<const std::string> files = line.files;
   for (std::size_t i = 0; i < files.size(); ++i) {
     parts.starts.startFile(files[i], files.subspan(i + 1));
     const FileResult result =
         options.output ? run.intoOutput(files[i], *options.output) : run.inPlace(files[i]);
-    anyFailed = anyFailed || result == FileResult::Failed;
+    allDone = allDone && result == FileResult::Done;
   }
-  return anyFailed ? ExitStatus::Failure : ExitStatus::Success;
+  return allDone ? ExitStatus::Success : ExitStatus::Failure;
 }
 
 }  // namespace varko

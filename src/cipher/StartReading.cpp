@@ -24,14 +24,18 @@ StartReading readingOf(FileStart start, int keyNumber) {
   return reading;
 }
 
-GuardVerdict guardVerdict(Direction direction, FileStart start, int keyNumber) {
-  if (start.bytes.empty()) return GuardVerdict::Transform;
-  const bool keyGivesText = readingOf(start, keyNumber).readsAsSomething();
+Guard guardOf(Direction direction, FileStart start, int keyNumber) {
+  if (start.bytes.empty()) return {};
+  const StartReading underKey = readingOf(start, keyNumber);
   if (direction == Direction::Encrypt) {
-    return keyGivesText ? GuardVerdict::AlreadyEncrypted : GuardVerdict::Transform;
+    if (underKey.readsAsSomething()) return {GuardVerdict::AlreadyEncrypted, underKey};
+    return {};
   }
-  if (readingOf(start).readsAsSomething()) return GuardVerdict::AlreadyReads;
-  return keyGivesText ? GuardVerdict::Transform : GuardVerdict::KeyGivesNoText;
+  if (const StartReading asItStands = readingOf(start); asItStands.readsAsSomething()) {
+    return {GuardVerdict::AlreadyReads, asItStands};
+  }
+  if (!underKey.readsAsSomething()) return {GuardVerdict::KeyGivesNoText, underKey};
+  return {};
 }
 
 }  // namespace varko

@@ -32,7 +32,13 @@ enum class GuardVerdict {
   AlreadyEncrypted,  // encrypting: the key would turn it into text or a known format
 };
 
-// A file whose start is `start` (empty files are transformed: there is nothing to change).
-GuardVerdict guardVerdict(Direction direction, FileStart start, int keyNumber);
+struct Guard {
+  GuardVerdict verdict = GuardVerdict::Transform;
+  // What the file reads as, as it stands or under the key, where that decided.
+  StartReading reading;
+};
+
+// The guard of a file whose start is `start` (an empty file is transformed: nothing changes).
+Guard guardOf(Direction direction, FileStart start, int keyNumber);
 
 }  // namespace varko

@@ -54,20 +54,24 @@ TEST(StartReading, EachDirectionLeavesAloneTheFilesAlreadyInItsState) {
       {"empty", "", GuardVerdict::Transform, GuardVerdict::Transform},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(guardVerdict(Direction::Decrypt, startOf(c.bytes), secretKey), c.decrypting)
+    EXPECT_EQ(guardOf(Direction::Decrypt, startOf(c.bytes), secretKey).verdict, c.decrypting)
         << c.what;
-    EXPECT_EQ(guardVerdict(Direction::Encrypt, startOf(c.bytes), secretKey), c.encrypting)
+    EXPECT_EQ(guardOf(Direction::Encrypt, startOf(c.bytes), secretKey).verdict, c.encrypting)
         << c.what;
   }
 }
 
-TEST(StartReading, AReadingNamesTheFormat) {
+// The guard says what the file read as where that decided: as it stands, or under the key.
+TEST(StartReading, TheGuardNamesTheFormatItFound) {
   const std::string gif = "GIF89a\x40\x01"s + noise(100);
-  EXPECT_EQ(readingOf(startOf(gif)).format, "GIF image");
-  EXPECT_FALSE(readingOf(startOf(gif)).text);
-  const StartReading decoded = readingOf(startOf(referenceTransform(gif, "secret")), secretKey);
-  EXPECT_EQ(decoded.format, "GIF image");
-  EXPECT_TRUE(readingOf(startOf("Plain words of a letter.\r\n")).text);
+  const Guard plain = guardOf(Direction::Decrypt, startOf(gif), secretKey);
+  EXPECT_EQ(plain.reading.format, "GIF image");
+  EXPECT_FALSE(plain.reading.text);
+  const Guard encrypted =
+      guardOf(Direction::Encrypt, startOf(referenceTransform(gif, "secret")), secretKey);
+  EXPECT_EQ(encrypted.reading.format, "GIF image");
+  EXPECT_TRUE(
+      guardOf(Direction::Decrypt, startOf("Plain words of a letter.\r\n"), secretKey).reading.text);
 }
 
 }  // namespace
