@@ -231,10 +231,13 @@ class TransformRun {
     }
   }
 
-  // The key that the search finds in the file's start, as --find-key finds it.
+  // The key that the search finds, as --find-key finds it, in the part of the file's start that
+  // does not read as text as it stands.
   static std::optional<KeyNumber> keyFoundIn(BinaryFile& file) {
     const StartBytes start(file, searchedStartSize);
-    const std::span<const std::uint8_t> bytes = start.start().bytes;
+    const std::span<const std::uint8_t> bytes =
+        start.start().bytes.first(unreadableStartSize(start.start().bytes));
+    if (bytes.empty()) return std::nullopt;
     const KeyFinding finding = findKey({&bytes, 1});
     if (finding.verdict != KeyVerdict::found) return std::nullopt;
     return static_cast<KeyNumber>(finding.candidates.front().keyNumber);

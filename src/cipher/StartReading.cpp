@@ -11,7 +11,7 @@
 namespace varko {
 
 StartReading readingOf(FileStart start) {
-  return {textReadingOf(start.bytes).readsAsText, formatOf(start)};
+  return {readsAsText(start.bytes), formatOf(start)};
 }
 
 StartReading readingOf(FileStart start, int keyNumber) {
@@ -19,7 +19,7 @@ StartReading readingOf(FileStart start, int keyNumber) {
   const KeyBytes keyBytes(keystreamOf(static_cast<KeyNumber>(keyNumber)),
                           static_cast<std::int64_t>(decoded.size()));
   keyBytes.xorInto(0, decoded);
-  const StartReading reading{textReadingOf(decoded).readsAsText, formatOf(start, keyNumber)};
+  const StartReading reading{readsAsText(decoded), formatOf(start, keyNumber)};
   wipeBytes(decoded.data(), decoded.size());
   return reading;
 }

@@ -43,19 +43,20 @@ constexpr TransformState other(TransformState state) {
   return state == TransformState::Decoded ? TransformState::Encoded : TransformState::Decoded;
 }
 
-// The state that one form, and only that one, reads as.
-TransformState stateOf(const TextReading& asItStands, const TextReading& transformed) {
-  if (asItStands.readsAsText && !transformed.readsAsText) return TransformState::Decoded;
-  if (transformed.readsAsText && !asItStands.readsAsText) return TransformState::Encoded;
-  if (asItStands.readsAsText && transformed.readsAsText) {
-    if (asItStands.bits - transformed.bits >= leadBits) return TransformState::Decoded;
-    if (transformed.bits - asItStands.bits >= leadBits) return TransformState::Encoded;
+// The state that one form, and only that one, reads as; when both do, the one that reads
+// clearly better.
+TransformState stateOf(const PageForms& page) {
+  const bool asItStands = readsAsText(page.asItStands);
+  const bool transformed = readsAsText(page.transformed);
+  if (asItStands != transformed) {
+    return asItStands ? TransformState::Decoded : TransformState::Encoded;
+  }
+  if (asItStands) {
+    const double lead = textBitsOf(page.asItStands) - textBitsOf(page.transformed);
+    if (lead >= leadBits) return TransformState::Decoded;
+    if (-lead >= leadBits) return TransformState::Encoded;
   }
   return TransformState::Unknown;
-}
-
-TransformState stateOf(const PageForms& page) {
-  return stateOf(textReadingOf(page.asItStands), textReadingOf(page.transformed));
 }
 
 // How well the bytes around `at` read with a change there from `first` to the other state.
@@ -64,15 +65,14 @@ double changeBits(const PageForms& forms, TransformState first, std::size_t at) 
   const Bytes after = forms.of(other(first));
   const std::size_t start = at > sideSize ? at - sideSize : 0;
   const std::size_t end = std::min(after.size(), at + sideSize);
-  return textReadingOf(before.subspan(start, at - start)).bits +
-         textReadingOf(after.subspan(at, end - at)).bits;
+  return textBitsOf(before.subspan(start, at - start)) + textBitsOf(after.subspan(at, end - at));
 }
 
 // The same bytes read without a change.
 double unchangedBits(const PageForms& forms, TransformState state, std::size_t at) {
   const std::size_t start = at > sideSize ? at - sideSize : 0;
   const std::size_t end = std::min(forms.asItStands.size(), at + sideSize);
-  return textReadingOf(forms.of(state).subspan(start, end - start)).bits;
+  return textBitsOf(forms.of(state).subspan(start, end - start));
 }
 
 struct Change {
@@ -130,8 +130,7 @@ std::optional<PageReading> readingOf(const PageForms& page) {
   const std::size_t from = (index(firstEnd) - 1) * sliceSize + 1;
   const std::size_t to = std::min(page.asItStands.size(), (index(secondBegin) + 1) * sliceSize);
   const std::size_t at = bestChange(page, first, from, to).at;
-  if (!textReadingOf(page.of(first).first(at)).readsAsText ||
-      !textReadingOf(page.of(second).subspan(at)).readsAsText) {
+  if (!readsAsText(page.of(first).first(at)) || !readsAsText(page.of(second).subspan(at))) {
     return std::nullopt;
   }
   return PageReading{first, at};
@@ -188,17 +187,18 @@ class StateJudge {
     if (states_.empty() || states_.back().state == TransformState::Unknown) {
       return TransformState::Unknown;
     }
-    std::array<TextReading, 2> forms;
-    for (const TransformState state : {TransformState::Decoded, TransformState::Encoded}) {
-      std::array<std::uint8_t, contextSize + sliceSize> joined;
-      const Bytes bytes = page.of(state);
-      std::copy_n(context_.begin(), contextLength_, joined.begin());
-      std::copy(bytes.begin(), bytes.end(), joined.begin() + contextLength_);
-      forms[state == TransformState::Decoded ? 0 : 1] =
-          textReadingOf(Bytes(joined).first(contextLength_ + bytes.size()));
-      wipeBytes(joined.data(), joined.size());
+    // The known text before, then the bytes in either state.
+    std::array<std::array<std::uint8_t, contextSize + sliceSize>, 2> joined;
+    const std::size_t size = contextLength_ + page.asItStands.size();
+    for (std::size_t form = 0; form < joined.size(); ++form) {
+      const Bytes bytes = form == 0 ? page.asItStands : page.transformed;
+      std::copy_n(context_.begin(), contextLength_, joined[form].begin());
+      std::copy(bytes.begin(), bytes.end(), joined[form].begin() + contextLength_);
     }
-    return stateOf(forms[0], forms[1]);
+    const TransformState state =
+        stateOf({Bytes(joined[0]).first(size), Bytes(joined[1]).first(size)});
+    wipeBytes(joined.data(), sizeof joined);
+    return state;
   }
 
   std::vector<StateRange> states_;
@@ -277,7 +277,7 @@ void findChangesAtTheEnds(BinaryFile& file, const KeyBytes& keyBytes,
     const TransformState before = other(first.state);
     const Change best = bestGain(forms, before, first.state);
     if (best.at >= fewestAtAnEnd && best.bits >= leadBits &&
-        textReadingOf(forms.of(before).first(best.at)).readsAsText) {
+        readsAsText(forms.of(before).first(best.at))) {
       first.bytes.begin = static_cast<std::int64_t>(best.at);
       first.placedByJudge = true;
       states.insert(states.begin(), {{0, first.bytes.begin}, before});
@@ -291,7 +291,7 @@ void findChangesAtTheEnds(BinaryFile& file, const KeyBytes& keyBytes,
     const TransformState after = other(last.state);
     const Change best = bestGain(forms, last.state, last.state);
     if (best.at >= fewestAtAnEnd && best.bits >= leadBits &&
-        textReadingOf(forms.of(after).subspan(best.at)).readsAsText) {
+        readsAsText(forms.of(after).subspan(best.at))) {
       last.bytes.end = window.begin + static_cast<std::int64_t>(best.at);
       states.push_back({{last.bytes.end, length}, after, true});
     }
@@ -332,6 +332,15 @@ std::vector<StateRange> statesOf(BinaryFile& file, KeyNumber key) {
   refineChanges(file, keyBytes, states);
   findChangesAtTheEnds(file, keyBytes, states);
   return states;
+}
+
+std::size_t unreadableStartSize(std::span<const std::uint8_t> start) {
+  std::size_t size = 0;
+  while (size < start.size() &&
+         !readsAsText(start.subspan(size, std::min(statePageSize, start.size() - size)))) {
+    size = std::min(start.size(), size + statePageSize);
+  }
+  return size;
 }
 
 std::vector<ByteRange> encodedRanges(std::span<const StateRange> states) {

@@ -34,6 +34,11 @@ inline constexpr std::size_t statePageSize = 4096;
 // Reads the whole file, block by block; leaves it open. A failing read raises its error.
 std::vector<StateRange> statesOf(BinaryFile& file, KeyNumber key);
 
+// How many of the first bytes of `start` (a file's start), in whole pages and the part of a page
+// at its end, do not read as text as they stand: the part in which a key search can find the key
+// of a file whose first part is still encrypted.
+std::size_t unreadableStartSize(std::span<const std::uint8_t> start);
+
 // The ranges that a repair transforms so that the whole file ends decoded: the encoded ones.
 // Only meaningful when no range is Unknown.
 std::vector<ByteRange> encodedRanges(std::span<const StateRange> states);

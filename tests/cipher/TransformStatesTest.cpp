@@ -166,6 +166,18 @@ TEST(TransformStates, TheEncodedRangesAreWhatARepairTransforms) {
   EXPECT_TRUE(encodedRanges({}).empty());
 }
 
+// A key search looks only at the part of the start that does not read as text already.
+TEST(TransformStates, TheUnreadableStartEndsAtTheFirstPageThatReadsAsText) {
+  const std::string text = prose(4 * page);
+  const auto sizeOf = [](const std::string& bytes) {
+    return unreadableStartSize({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  };
+  EXPECT_EQ(sizeOf(text), 0u);
+  EXPECT_EQ(sizeOf(encodedIn(text, {{0, 3 * page}})), 3u * page);
+  EXPECT_EQ(sizeOf(encodedIn(text, {{0, 4 * page}}).substr(0, 100)), 100u);
+  EXPECT_EQ(sizeOf(""), 0u);
+}
+
 TEST(TransformStates, AFailingReadRaisesItsError) {
   test::FaultyFiles host;
   FileTable table{host};
