@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/QuickProgram.h"
 #include "support/fakes/ReferenceKeystream.h"
 #include "support/pty/DialogueScreens.h"
 #include "support/pty/PtyRun.h"
@@ -91,7 +92,7 @@ TEST(TransformCommand, QuietSaysNothingAndAPasswordFileWorksLikeStandardInput) {
 // The key number of the dialogue's password does to a file what the dialogue does to it.
 TEST(TransformCommand, KeyNumberEqualsTheDialoguesPasswordOfThatNumber) {
   const std::string content = sampleContent();
-  PtyRun dialogue({.standardInputFile = "notes\rEPsecret\r"});
+  PtyRun dialogue({.program = quickProgram, .standardInputFile = "notes\rEPsecret\r"});
   dialogue.writeFile("NOTES.TXT", content);
   dialogue.start();
   ASSERT_TRUE(dialogue.waitForExit()) << dialogue.screen().dump();
@@ -179,21 +180,23 @@ std::int64_t bytesWritten(pid_t pid) {
   return -1;
 }
 
-char stateOf(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
-}
-
 // Stops the process (SIGSTOP) once its transform has written a first block; a quiet run with
-// the key given writes nothing else. Returns the bytes written by then.
+// the key given writes nothing else. Returns the bytes written by then, or fails the test and
+// returns -1 when nothing was written or the process did not stop in time.
 std::int64_t stopMidTransform(PtyRun& run) {
-  while (bytesWritten(run.pid()) <= 0 && !run.exited()) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (bytesWritten(run.pid()) <= 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ADD_FAILURE() << "the transform wrote nothing\n" << run.received();
+      return -1;
+    }
     std::this_thread::sleep_for(100us);
   }
   run.sendSignal(SIGSTOP);
-  while (stateOf(run.pid()) != 'T' && !run.exited()) std::this_thread::sleep_for(1ms);
+  if (!run.waitUntilStopped()) {
+    ADD_FAILURE() << "the run did not stop\n" << run.received();
+    return -1;
+  }
   return bytesWritten(run.pid());
 }
 
