@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e/QuickProgram.h"
 #include "support/fakes/ReferenceKeystream.h"
 #include "support/pty/DialogueScreens.h"
 #include "support/pty/PtyRun.h"
@@ -63,9 +63,6 @@ TEST(PrintedPassword, TypedAtTheDialoguesPromptItGivesTheKeyItWasPrintedFor) {
       254 * 255,        // the longest line there is
   };
   const std::string plain = letters(20);
-
-  std::vector<std::unique_ptr<PtyRun>> dialogues;
-  std::vector<std::string> typed;
   for (const int keyNumber : keyNumbers) {
     SCOPED_TRACE(keyNumber);
     PtyRun finder({.standardOutputToFile = true, .arguments = {"--find-key", "F.TXT"}});
@@ -75,25 +72,18 @@ TEST(PrintedPassword, TypedAtTheDialoguesPromptItGivesTheKeyItWasPrintedFor) {
     EXPECT_EQ(finder.exitCode(), 0);
     const std::optional<std::string> password = printedPassword(finder.standardOutput(), keyNumber);
     ASSERT_TRUE(password) << finder.standardOutput();
-    typed.push_back(*password);
 
-    // The dialogues run side by side, so their titles play at once.
-    auto& dialogue = dialogues.emplace_back(std::make_unique<PtyRun>());
-    dialogue->writeFile("NOTES.TXT", plain);
-    dialogue->start();
-  }
-  for (std::size_t i = 0; i < dialogues.size(); ++i) {
-    SCOPED_TRACE(keyNumbers[i]);
-    PtyRun& run = *dialogues[i];
+    PtyRun run({.program = quickProgram});
+    run.writeFile("NOTES.TXT", plain);
+    run.start();
     ASSERT_TRUE(answerUpToThePassword(run, "notes"));
     ASSERT_TRUE(run.waitUntil(passwordScreenShown)) << run.screen().dump();
-    run.type(typed[i] + "\r");
+    run.type(*password + "\r");
     ASSERT_TRUE(run.waitUntil(closingScreenShown)) << run.screen().dump();
     ASSERT_TRUE(run.waitForExit());
     EXPECT_EQ(run.exitCode(), 0);
-    EXPECT_TRUE(run.readFile("NOTES.TXT") ==
-                referenceTransform(plain, codesSummingTo(keyNumbers[i])))
-        << "typed \"" << typed[i] << "\"";
+    EXPECT_TRUE(run.readFile("NOTES.TXT") == referenceTransform(plain, codesSummingTo(keyNumber)))
+        << "typed \"" << *password << "\"";
   }
 }
 
