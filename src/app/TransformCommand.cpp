@@ -200,16 +200,15 @@ class TransformRun {
   // bytes that read as text neither way is left as it is.
   FileResult repair(BinaryFile& file, const std::string& path) {
     try {
-      const std::optional<KeyNumber> key = key_ ? key_ : keyFoundIn(file);
-      if (!key) {
+      const FoundKey found = key_ ? FoundKey{key_, {}} : keyFoundIn(file);
+      if (!found.key) {
         closeAll();
-        tell(path +
-             ": left as it is: no key turns its start into text (give the key with -k or "
-             "-p)");
+        tell(path + ": left as it is: " + found.missing + " (give the key with -k or -p)");
         return FileResult::LeftAlone;
       }
-      const int number = static_cast<int>(*key);
-      const std::vector<StateRange> states = statesOf(file, *key);
+      const KeyNumber key = *found.key;
+      const int number = static_cast<int>(key);
+      const std::vector<StateRange> states = statesOf(file, key);
       if (std::any_of(states.begin(), states.end(), [](const StateRange& range) {
             return range.state == TransformState::Unknown;
           })) {
@@ -223,7 +222,7 @@ class TransformRun {
         if (!options_.quiet) tell(path + ": " + nothingToRepairText(number));
         return FileResult::Done;
       }
-      transformRanges(file, *key, parts_.stops, encoded);
+      transformRanges(file, key, parts_.stops, encoded);
       if (!options_.quiet) tell(path + ": " + repairedText(states, number));
       return FileResult::Done;
     } catch (const RunError& error) {
@@ -231,16 +230,24 @@ class TransformRun {
     }
   }
 
+  // A repair's key, or why none was found.
+  struct FoundKey {
+    std::optional<KeyNumber> key;
+    std::string missing;
+  };
+
   // The key that the search finds, as --find-key finds it, in the part of the file's start that
   // does not read as text as it stands.
-  static std::optional<KeyNumber> keyFoundIn(BinaryFile& file) {
+  static FoundKey keyFoundIn(BinaryFile& file) {
     const StartBytes start(file, searchedStartSize);
     const std::span<const std::uint8_t> bytes =
         start.start().bytes.first(unreadableStartSize(start.start().bytes));
-    if (bytes.empty()) return std::nullopt;
+    if (bytes.empty()) return {std::nullopt, "its start reads as text, and holds no key to find"};
     const KeyFinding finding = findKey({&bytes, 1});
-    if (finding.verdict != KeyVerdict::found) return std::nullopt;
-    return static_cast<KeyNumber>(finding.candidates.front().keyNumber);
+    if (finding.verdict != KeyVerdict::found) {
+      return {std::nullopt, "no key turns its start into text"};
+    }
+    return {static_cast<KeyNumber>(finding.candidates.front().keyNumber), {}};
   }
 
   int keyNumber() const { return static_cast<int>(*key_); }

@@ -397,14 +397,19 @@ TEST_F(TransformCommandTest, ARepairDecryptsThePartsStillEncryptedAndNamesThem) 
 // that reads as text already gives none, and the file is left as it is.
 TEST_F(TransformCommandTest, ARepairGivenNoKeyFindsItInTheStart) {
   const std::string letter = letterOf(4 * page);
+  const std::string noise = noiseOf(page);
   files.addFile("A.TXT", encryptedIn(letter, {{0, 3 * page}}))
-      .addFile("B.TXT", encryptedIn(letter, {{page, 4 * page}}));
-  EXPECT_EQ(repair({"A.TXT", "B.TXT"}, std::nullopt), ExitStatus::Failure);
+      .addFile("B.TXT", encryptedIn(letter, {{page, 4 * page}}))
+      .addFile("C.BIN", noise);
+  EXPECT_EQ(repair({"A.TXT", "B.TXT", "C.BIN"}, std::nullopt), ExitStatus::Failure);
+  EXPECT_EQ(files.contents("C.BIN"), noise);
   EXPECT_EQ(files.contents("A.TXT"), letter);
   EXPECT_EQ(files.contents("B.TXT"), encryptedIn(letter, {{page, 4 * page}}));
   EXPECT_EQ(errors.bytes(),
             "varko: A.TXT: bytes 0 to 12287 were still encrypted: decrypted under key 646\n"
-            "varko: B.TXT: left as it is: no key turns its start into text (give the key with -k "
+            "varko: B.TXT: left as it is: its start reads as text, and holds no key to find (give "
+            "the key with -k or -p)\n"
+            "varko: C.BIN: left as it is: no key turns its start into text (give the key with -k "
             "or -p)\n");
 }
 
