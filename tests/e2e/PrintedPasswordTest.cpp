@@ -32,14 +32,19 @@ std::string codesSummingTo(int keyNumber) {
   return password;
 }
 
-// The password that `varko --find-key` prints for the key number on its line, as it prints it.
+// The password that `varko --find-key` prints on the line of the key number, as it prints it;
+// the line may name the file first.
 std::optional<std::string> printedPassword(const std::string& output, int keyNumber) {
   std::istringstream lines(output);
-  const std::string start = std::to_string(keyNumber) + "  ";
+  const std::string key = std::to_string(keyNumber) + "  score ";
   const std::string field = "password \"";
   for (std::string line; std::getline(lines, line);) {
+    const std::size_t keyAt = line.find(key);
     const std::size_t at = line.find(field);
-    if (!line.starts_with(start) || at == std::string::npos) continue;
+    if (keyAt == std::string::npos || (keyAt > 0 && line[keyAt - 1] != ' ') ||
+        at == std::string::npos) {
+      continue;
+    }
     const std::size_t from = at + field.size();
     return line.substr(from, line.find('"', from) - from);
   }
