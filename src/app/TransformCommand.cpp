@@ -23,8 +23,6 @@ namespace {
 // The numbers of the files in the table: the one transformed, and the -o file.
 constexpr int inputNumber = 1;
 constexpr int outputNumber = 2;
-// The start of a file that a repair searches for its key.
-constexpr std::size_t searchedStartSize = std::size_t{64} << 10;
 
 // A file left alone by -d, -e or --repair, which the exit status counts as not done.
 enum class FileResult { Done, Failed, LeftAlone };
@@ -239,12 +237,12 @@ class TransformRun {
   // The key that the search finds, as --find-key finds it, in the part of the file's start that
   // does not read as text as it stands.
   static FoundKey keyFoundIn(BinaryFile& file) {
-    const StartBytes start(file, searchedStartSize);
+    const StartBytes start(file, searchedLength);
     const std::span<const std::uint8_t> bytes =
         start.start().bytes.first(unreadableStartSize(start.start().bytes));
     if (bytes.empty()) return {std::nullopt, "its start reads as text, and holds no key to find"};
-    const KeyFinding finding = findKey({&bytes, 1});
-    if (finding.verdict != KeyVerdict::found) {
+    const FileFinding finding = findKeyOf(bytes);
+    if (finding.verdict != FileVerdict::keyFound) {
       return {std::nullopt, "no key turns its start into text"};
     }
     return {static_cast<KeyNumber>(finding.candidates.front().keyNumber), {}};

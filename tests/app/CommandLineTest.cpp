@@ -90,6 +90,28 @@ TEST(CommandLine, OptionsInEveryWayTheyCanBeWritten) {
   }
 }
 
+// The key search's two forms of output, in any order among the FILEs.
+TEST(CommandLine, TheKeySearchTakesItsOwnOptions) {
+  struct FindKeyCase {
+    std::vector<std::string_view> arguments;
+    FindKeyOptions options;
+  };
+  const FindKeyCase cases[] = {
+      {{"--find-key", "A"}, {}},
+      {{"--find-key", "-v", "A"}, {.verbose = true}},
+      {{"A", "--verbose", "--find-key"}, {.verbose = true}},
+      {{"--porcelain", "--find-key", "A"}, {.porcelain = true}},
+  };
+  for (const FindKeyCase& c : cases) {
+    SCOPED_TRACE(shown(c.arguments));
+    const CommandLine line = parseCommandLine(c.arguments);
+    EXPECT_EQ(line.request, Request::FindKey) << line.misuse;
+    EXPECT_EQ(line.findKey.verbose, c.options.verbose);
+    EXPECT_EQ(line.findKey.porcelain, c.options.porcelain);
+    EXPECT_EQ(line.files, std::vector<std::string>{"A"});
+  }
+}
+
 // What the message names is the option as it was written; the first fault is the one told.
 TEST(CommandLine, AMisuseNamesTheOptionAsWritten) {
   const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
@@ -107,7 +129,12 @@ TEST(CommandLine, AMisuseNamesTheOptionAsWritten) {
       {{"--repair", "--from", "5", "F"}, "--repair takes only -k, -p and -q, and FILEs"},
       {{"--repair", "-d", "F"}, "--repair takes only -k, -p and -q, and FILEs"},
       {{"--repair", "-o", "OUT", "F"}, "--repair takes only -k, -p and -q, and FILEs"},
-      {{"--repair", "--find-key", "F"}, "--find-key takes no other options, only FILEs"},
+      {{"--repair", "--find-key", "F"},
+       "--find-key takes no transform options: only -v or --porcelain, and FILEs"},
+      {{"--repair", "-v", "F"}, "--verbose and --porcelain go with --find-key"},
+      {{"-v", "F"}, "--verbose and --porcelain go with --find-key"},
+      {{"--porcelain", "-k", "1", "F"}, "--verbose and --porcelain go with --find-key"},
+      {{"--find-key", "-v", "--porcelain", "F"}, "--verbose and --porcelain: use one"},
   };
   for (const auto& [arguments, misuse] : cases) {
     SCOPED_TRACE(shown(arguments));
