@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cipher/PasswordTransform.h"
+#include "cipher/TextFixtures.h"
 #include "cipher/TransformStates.h"
 #include "files/BinaryFile.h"
 #include "files/FileTable.h"
@@ -125,6 +126,17 @@ TEST(TransformStates, EachRunOfPagesIsFoundInItsState) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(judged(encodedIn(c.plain, c.encoded)), c.states) << c.what;
+  }
+}
+
+// The judge knows text of every shape and code page, so a run killed in any of them is found.
+TEST(TransformStates, AKilledRunIsFoundInTextOfEveryShape) {
+  for (const test::TextKind& kind : test::textKinds()) {
+    const std::string plain = test::resized(kind.text, 5 * page);
+    EXPECT_EQ(judged(encodedIn(plain, {{0, 2 * page}})),
+              (std::vector<StateRange>{{{0, 2 * page}, State::Encoded},
+                                       {{2 * page, 5 * page}, State::Decoded}}))
+        << kind.name;
   }
 }
 
