@@ -3,7 +3,8 @@
 // `varko --find-key` searches it. Prints, by kind and size, the share given the right key with
 // confidence and the count given a wrong key with confidence (which must be 0); and for the
 // same files not encrypted, and for files that are not text, the share given any key (which
-// must be 0 too). Exits 1 when a wrong key, or any key for an unencrypted file, was named.
+// must be 0 too). Files whose start is a rule of one repeated character are counted apart.
+// Exits 1 when a wrong key, or any key for an unencrypted file, was named.
 //
 //   varko_judge_corpus [--misses] [--seed N] [FOLDER]       # build/judge-corpus, seed 1994
 //
@@ -11,6 +12,7 @@
 // one, with the scores of the right key and of the best two.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -63,8 +65,25 @@ Bytes encrypted(Bytes bytes, int keyNumber) {
   return bytes;
 }
 
+// Whether the start of a file (its first window) is mostly one byte over and over, blanks and
+// line ends aside: a rule of = or ~, a box line. Every key near the right one turns such a run
+// into another run, so the search names no key for it; the table counts these apart.
+bool startsWithARule(const Bytes& plain) {
+  std::array<int, 256> counts{};
+  int most = 0;
+  int total = 0;
+  for (std::size_t i = 0; i < std::min<std::size_t>(plain.size(), 64); ++i) {
+    const std::uint8_t code = plain[i];
+    if (code == ' ' || code == '\r' || code == '\n' || code == 0 || code == 0x1A) continue;
+    most = std::max(most, ++counts[code]);
+    ++total;
+  }
+  return 4 * most > 3 * total;
+}
+
 struct Tally {
   int files = 0;
+  int rules = 0;       // encrypted text whose start is a rule, and not given the right key
   int right = 0;       // encrypted: the right key with confidence
   int wrong = 0;       // encrypted: a wrong key with confidence
   int plainKeyed = 0;  // not encrypted: given a key with confidence
@@ -143,6 +162,7 @@ int main(int argc, char** argv) {
         }
         for (Tally* tally : {&tallies[kind][size], text ? &textTotals[size] : &otherTotals[size]}) {
           ++tally->files;
+          if (text && !right && startsWithARule(plain)) ++tally->rules;
           if (secret.verdict == varko::FileVerdict::keyFound) {
             ++(secret.candidates[0].keyNumber == keyNumber ? tally->right : tally->wrong);
           }
@@ -155,12 +175,13 @@ int main(int argc, char** argv) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  std::printf("%-10s %-6s %5s  %12s %6s  %12s %12s\n", "kind", "size", "files", "right key",
-              "wrong", "plain: key", "plain: told");
+  std::printf("%-10s %-6s %5s  %10s %6s %18s  %11s %11s\n", "kind", "size", "files", "right key",
+              "wrong", "right, rules aside", "plain: key", "plain: told");
   bool sound = true;
   auto row = [&](const std::string& kind, std::size_t size, const Tally& t) {
-    std::printf("%-10s %-6s %5d  %12s %6d  %12s %12s\n", kind.c_str(), sizeName(size).c_str(),
-                t.files, percent(t.right, t.files).c_str(), t.wrong,
+    std::printf("%-10s %-6s %5d  %10s %6d %11s (%4d)  %11s %11s\n", kind.c_str(),
+                sizeName(size).c_str(), t.files, percent(t.right, t.files).c_str(), t.wrong,
+                percent(t.right, t.files - t.rules).c_str(), t.rules,
                 percent(t.plainKeyed, t.files).c_str(), percent(t.plainTold, t.files).c_str());
     sound = sound && t.wrong == 0 && t.plainKeyed == 0;
   };

@@ -139,7 +139,7 @@ constexpr CodeWeight cyrillicCodes[] = {
     {"abcdefghijklmnopqrstuvwxyz", 4},
 };
 constexpr RangeWeight cyrillicRanges[] = {
-    {0x80, 0x9F, 12},   // capitals
+    {0x80, 0x9F, 25},   // capitals
     {0xB0, 0xDF, 0.5},  // box drawing
     {0xF0, 0xFE, 0.5},
 };
@@ -160,7 +160,7 @@ constexpr CodeWeight greekCodes[] = {
     {"abcdefghijklmnopqrstuvwxyz", 4},
 };
 constexpr RangeWeight greekRanges[] = {
-    {0x80, 0x97, 12},   // capitals
+    {0x80, 0x97, 25},   // capitals
     {0xB0, 0xDF, 0.5},  // box drawing
     {0xEA, 0xFE, 0.5},
 };
@@ -169,12 +169,12 @@ constexpr RangeWeight greekRanges[] = {
 
 #undef LINE_ENDS
 
-constexpr std::string_view textRuns = " \t\n.-=*_!0123456789";
+constexpr std::string_view textRuns = " \t\n.-=*_!~#+0123456789";
 
 constexpr Shape shapes[] = {
     {proseCodes, proseRanges, 0.05, textRuns, 0.02},
-    {capitalsCodes, capitalsRanges, 0.05, " \t\n.-=*_#\\0123456789", 0.03},
-    {sourceCodes, sourceRanges, 0.05, " \t\n.-=*_#/+;)}]0123456789", 0.08},
+    {capitalsCodes, capitalsRanges, 0.05, " \t\n.-=*_#~+\\0123456789", 0.03},
+    {sourceCodes, sourceRanges, 0.05, " \t\n.-=*_#~/+;)}]0123456789", 0.08},
     {numbersCodes, numbersRanges, 0.05, " \t\n.-=0123456789", 0.08},
     {base64Codes, {}, 0.02, "A/+=", 0.02},  // the base64 of zeros, of ones and the padding
     {uuencodeCodes, {}, 0.02, "` ", 0.02},  // the uuencode of zeros
