@@ -46,7 +46,7 @@ std::vector<std::uint8_t> encryptedText(std::size_t size, int keyNumber, std::si
   for (std::size_t i = 0; i < size; ++i) {
     bytes[i] = static_cast<std::uint8_t>(text[(i + variant * 7) % text.size()]);
   }
-  varko::Keystream generator = varko::keystreamOf(static_cast<varko::KeyNumber>(keyNumber));
+  varko::Keystream generator = varko::seededBy(static_cast<varko::KeyNumber>(keyNumber));
   std::vector<std::uint8_t> key(size);
   generator.fillKeyBytes(key);
   for (std::size_t i = 0; i < size; ++i) bytes[i] ^= key[i];

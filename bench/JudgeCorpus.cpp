@@ -58,7 +58,7 @@ Bytes cut(const Bytes& whole, std::size_t header, std::size_t size) {
 }
 
 Bytes encrypted(Bytes bytes, int keyNumber) {
-  varko::Keystream generator = varko::keystreamOf(static_cast<varko::KeyNumber>(keyNumber));
+  varko::Keystream generator = varko::seededBy(static_cast<varko::KeyNumber>(keyNumber));
   Bytes key(bytes.size());
   generator.fillKeyBytes(key);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] ^= key[i];

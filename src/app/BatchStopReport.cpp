@@ -32,6 +32,11 @@ void BatchStopReport::startFile(const std::string& path, std::span<const std::st
   later_ = later;
 }
 
+void BatchStopReport::tellFirst(const std::string& lines, bool currentToo) {
+  earlier_ = lines;
+  currentTold_ = currentToo;
+}
+
 void BatchStopReport::began(std::int64_t length) {
   progress_.emplace(shownName(options_, path_), options_.from, length, showProgress_, clock_,
                     errors_);
@@ -46,20 +51,23 @@ void BatchStopReport::ended() {
 }
 
 std::string BatchStopReport::stoppedLines(int, const host::StoppedTransform& transform) const {
+  // A current file told with the lines that go first is not told again.
+  return linesAtTheEnd(currentTold_ ? std::string() : stoppedLine(transform));
+}
+
+std::string BatchStopReport::stoppedLine(const host::StoppedTransform& transform) const {
   const std::string done = std::to_string(transform.done);
   const std::string length = std::to_string(transform.length);
-  std::string current;
   if (transform.done == transform.length) {
-    if (!options_.quiet) current = line(doneLine(options_, path_, transform.length));
-  } else if (options_.output) {
-    // The output holds no whole result; the input was only read.
-    current = line(*options_.output + ": stopped at byte " + done + " of " + length + ", " + path_ +
-                   " is as it was: run the same command again with -f");
-  } else {
-    current = line(path_ + ": stopped at byte " + done + " of " + length +
-                   "; finish it with: " + finishingCommand(options_, transform.done, path_));
+    return options_.quiet ? std::string() : line(doneLine(options_, path_, transform.length));
   }
-  return linesAtTheEnd(current);
+  if (options_.output) {
+    // The output holds no whole result; the input was only read.
+    return line(*options_.output + ": stopped at byte " + done + " of " + length + ", " + path_ +
+                " is as it was: run the same command again with -f");
+  }
+  return line(path_ + ": stopped at byte " + done + " of " + length +
+              "; finish it with: " + finishingCommand(options_, transform.done, path_));
 }
 
 // Where the error left the file is not known here; the error's own report is lost, as it would
@@ -70,7 +78,7 @@ std::string BatchStopReport::failedLines(int) const {
 
 std::string BatchStopReport::linesAtTheEnd(std::string currentFile) const {
   for (const std::string& path : later_) currentFile += line(path + ": not started");
-  return currentFile;
+  return earlier_ + currentFile;
 }
 
 }  // namespace varko

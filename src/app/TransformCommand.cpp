@@ -1,15 +1,19 @@
 #include "app/TransformCommand.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/BatchStopReport.h"
+#include "app/GroupedSyncs.h"
 #include "app/Messages.h"
 #include "app/RepairLines.h"
 #include "base/Wipe.h"
+#include "cipher/KeyBytes.h"
 #include "cipher/KeyFinder.h"
 #include "cipher/StartReading.h"
 #include "cipher/TransformStates.h"
@@ -72,16 +76,33 @@ class TransformRun {
  public:
   // `key` is nothing only for a repair that is to find each file's key.
   TransformRun(const TransformOptions& options, std::optional<KeyNumber> key, TransformParts parts)
-      : options_(options), key_(key), parts_(parts), table_(parts.files) {}
+      : options_(options),
+        key_(key),
+        parts_(parts),
+        table_(parts.files),
+        groups_(options, parts.stops, parts.starts, table_, parts.errors) {
+    if (key) keyBytes_.emplace(seededBy(*key), KeyBytes::runLength);
+  }
 
-  FileResult inPlace(const std::string& path) {
+  // `last`: no file comes after it.
+  FileResult inPlace(const std::string& path, bool last) {
     if (!isNewRegularFile(path)) return FileResult::Failed;
     HostPathOpening opening =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadWrite, false);
     if (!opening.file) return refused(path, *opening.refusal);
     if (options_.repair) return repair(*opening.file, path);
     if (const std::optional<FileResult> alone = leftAlone(*opening.file, path)) return *alone;
+    groups_.expect(path, last);
     return transform(*opening.file, path, path);
+  }
+
+  // Before the next file: a request held since the last one ends the run here.
+  void beforeFile() { groups_.beforeFile(); }
+
+  // Syncs and tells the files whose group is not synced yet; whether any file of a group failed.
+  bool finish() {
+    groups_.finish();
+    return groups_.anyFailed();
   }
 
   FileResult intoOutput(const std::string& path, const std::string& output) {
@@ -130,14 +151,13 @@ class TransformRun {
       tell(path + ": Not a regular file");
       return false;
     }
-    const auto earlier = std::find_if(seen_.begin(), seen_.end(), [&identity](const SeenFile& s) {
-      return s.identity.sameFileAs(identity.value);
-    });
-    if (earlier != seen_.end()) {
-      tell(path + ": the same file as " + earlier->path + ", left as that made it");
+    // Looked up, not searched: a batch may name many thousands of files.
+    const auto [earlier, isNew] =
+        seen_.try_emplace({identity.value.device, identity.value.inode}, path);
+    if (!isNew) {
+      tell(path + ": the same file as " + earlier->second + ", left as that made it");
       return false;
     }
-    seen_.push_back({identity.value, path});
     return true;
   }
 
@@ -170,8 +190,13 @@ class TransformRun {
              std::to_string(length) + " bytes)");
         return FileResult::Failed;
       }
-      transformFile(file, *key_, parts_.stops, options_.from);
-      if (!options_.quiet) tell(doneLine(options_, path, length));
+      if (output != nullptr) {
+        transformFile(file, *keyBytes_, parts_.stops, options_.from);
+        if (!options_.quiet) tell(doneLine(options_, path, length));
+        return FileResult::Done;
+      }
+      // Told done by its group, once synced.
+      transformFile(file, *keyBytes_, groups_, options_.from, Closing::SyncedLater);
       return FileResult::Done;
     } catch (const RunError& error) {
       return failed(name, error, output);
@@ -255,18 +280,22 @@ class TransformRun {
     closeEveryFile(table_, [](const RunError&) {});
   }
 
-  void tell(std::string_view text) { varko::tell(parts_.errors, text); }
-
-  struct SeenFile {
-    FileIdentity identity;
-    std::string path;
-  };
+  // The files waiting for their group's sync are told first, so that the lines come in the order
+  // of the files.
+  void tell(std::string_view text) {
+    groups_.tellWaiting();
+    varko::tell(parts_.errors, text);
+  }
 
   const TransformOptions& options_;
   std::optional<KeyNumber> key_;
+  // Made once: they are the same for every file (none for a repair that finds each file's key).
+  std::optional<KeyBytes> keyBytes_;
   TransformParts parts_;
-  std::vector<SeenFile> seen_;
+  // The files done or left, by device and inode, with the path that named them first.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> seen_;
   FileTable table_;
+  GroupedSyncs groups_;
 };
 
 }  // namespace
@@ -293,15 +322,17 @@ ExitStatus transformFiles(const CommandLine& line, std::optional<KeyNumber> key,
                           TransformParts parts) {
   const TransformOptions& options = line.transform;
   TransformRun run(options, key, parts);
-  bool allDone = true;
+  bool anyFailed = false;
   const std::span<const std::string> files = line.files;
   for (std::size_t i = 0; i < files.size(); ++i) {
+    run.beforeFile();
     parts.starts.startFile(files[i], files.subspan(i + 1));
-    const FileResult result =
-        options.output ? run.intoOutput(files[i], *options.output) : run.inPlace(files[i]);
-    allDone = allDone && result == FileResult::Done;
+    const FileResult result = options.output ? run.intoOutput(files[i], *options.output)
+                                             : run.inPlace(files[i], i + 1 == files.size());
+    anyFailed = anyFailed || result != FileResult::Done;
   }
-  return allDone ? ExitStatus::Success : ExitStatus::Failure;
+  anyFailed = run.finish() || anyFailed;
+  return anyFailed ? ExitStatus::Failure : ExitStatus::Success;
 }
 
 }  // namespace varko

@@ -24,6 +24,26 @@ float negated(KeyNumber key) {
   return std::bit_cast<float>(std::bit_cast<std::uint32_t>(key) | signBit);
 }
 
+// The key bytes as a change the host makes where the file's bytes lie.
+class KeyByteChange final : public InPlaceChange {
+ public:
+  explicit KeyByteChange(const KeyBytes& keyBytes) : keyBytes_(keyBytes) {}
+  void apply(std::int64_t offset, std::span<std::uint8_t> bytes) const override {
+    keyBytes_.xorInto(offset, bytes);
+  }
+
+ private:
+  const KeyBytes& keyBytes_;
+};
+
+// Whether the host changed the block where it lies; its error when it stopped short.
+bool changedInPlace(BinaryFile& file, std::int64_t offset, std::size_t size,
+                    const InPlaceChange& change) {
+  const std::optional<BlockRead> changed = file.changeBlock(offset + 1, size, change);
+  if (changed && changed->failure) throw *changed->failure;
+  return changed.has_value();
+}
+
 }  // namespace
 
 KeyNumber keyNumberOf(std::string_view password) {
@@ -32,18 +52,26 @@ KeyNumber keyNumberOf(std::string_view password) {
   return sum;
 }
 
-Keystream keystreamOf(KeyNumber key) {
+Keystream seededBy(KeyNumber key) {
   Keystream generator;
   generator.draw(negated(key));
   return generator;
 }
 
+void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from) {
+  const KeyBytes keyBytes(seededBy(key), file.length());
+  transformFile(file, keyBytes, stops, from);
+}
+
 namespace {
 
-void transformWithin(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t length,
-                     std::span<const ByteRange> ranges) {
-  KeyBytes keyBytes(keystreamOf(key), length);
+void transformWithin(BinaryFile& file, const KeyBytes& keyBytes, StopRequests& stops,
+                     std::int64_t length, std::span<const ByteRange> ranges, Closing closing) {
+  const KeyByteChange change(keyBytes);
   const AlignedBuffer block(static_cast<std::size_t>(std::min<std::int64_t>(length, blockSize)));
+  // The host changes the blocks where they lie (one copy fewer) until it declines; from then on
+  // they are read and written.
+  bool inPlace = true;
   stops.hold(file.hostPath(), length);
   try {
     // Each block is written back before the next is read, and a failing read still writes the
@@ -57,17 +85,24 @@ void transformWithin(BinaryFile& file, KeyNumber key, StopRequests& stops, std::
         stopped = stops.stopHere(offset);
         if (stopped) break;
         const auto size = static_cast<std::size_t>(std::min<std::int64_t>(end - offset, blockSize));
-        const auto bytes = block.bytes().first(size);
-        const BlockRead read = file.readBlock(offset + 1, bytes);
-        const auto done = bytes.first(read.count);
-        keyBytes.xorInto(offset, done);
-        if (!done.empty()) file.writeBlock(offset + 1, done);
-        if (read.failure) throw *read.failure;
+        if (inPlace) inPlace = changedInPlace(file, offset, size, change);
+        if (!inPlace) {
+          const auto bytes = block.bytes().first(size);
+          const BlockRead read = file.readBlock(offset + 1, bytes);
+          const auto done = bytes.first(read.count);
+          keyBytes.xorInto(offset, done);
+          if (!done.empty()) file.writeBlock(offset + 1, done);
+          if (read.failure) throw *read.failure;
+        }
         offset += static_cast<std::int64_t>(size);
       }
     }
     if (!stopped) stops.stopHere(length);
-    file.close();
+    if (closing == Closing::Synced) {
+      file.close();
+    } else {
+      file.closeSyncingLater();
+    }
   } catch (...) {
     stops.abandon();
     throw;
@@ -77,15 +112,18 @@ void transformWithin(BinaryFile& file, KeyNumber key, StopRequests& stops, std::
 
 }  // namespace
 
-void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from) {
+void transformFile(BinaryFile& file, const KeyBytes& keyBytes, StopRequests& stops,
+                   std::int64_t from, Closing closing) {
   const std::int64_t length = file.length();
   const ByteRange rest{from, length};
-  transformWithin(file, key, stops, length, {&rest, 1});
+  transformWithin(file, keyBytes, stops, length, {&rest, 1}, closing);
 }
 
 void transformRanges(BinaryFile& file, KeyNumber key, StopRequests& stops,
                      std::span<const ByteRange> ranges) {
-  transformWithin(file, key, stops, file.length(), ranges);
+  const std::int64_t length = file.length();
+  const KeyBytes keyBytes(seededBy(key), length);
+  transformWithin(file, keyBytes, stops, length, ranges, Closing::Synced);
 }
 
 }  // namespace varko

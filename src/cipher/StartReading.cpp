@@ -16,7 +16,7 @@ StartReading readingOf(FileStart start) {
 
 StartReading readingOf(FileStart start, int keyNumber) {
   std::vector<std::uint8_t> decoded(start.bytes.begin(), start.bytes.end());
-  const KeyBytes keyBytes(keystreamOf(static_cast<KeyNumber>(keyNumber)),
+  const KeyBytes keyBytes(seededBy(static_cast<KeyNumber>(keyNumber)),
                           static_cast<std::int64_t>(decoded.size()));
   keyBytes.xorInto(0, decoded);
   const StartReading reading{readsAsText(decoded), formatOf(start, keyNumber)};

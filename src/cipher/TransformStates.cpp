@@ -302,7 +302,7 @@ void findChangesAtTheEnds(BinaryFile& file, const KeyBytes& keyBytes,
 
 std::vector<StateRange> statesOf(BinaryFile& file, KeyNumber key) {
   const std::int64_t length = file.length();
-  const KeyBytes keyBytes(keystreamOf(key), length);
+  const KeyBytes keyBytes(seededBy(key), length);
   const auto blockSize =
       static_cast<std::size_t>(std::min<std::int64_t>(length, transformBlockSize));
   const AlignedBuffer asItStands(blockSize);

@@ -1,7 +1,9 @@
 // Kills the program with SIGKILL at random moments of a transform of a large file and checks
 // what every kill leaves behind: the same length, a transformed prefix and the untouched rest,
-// and a prefix that a second run with the same password restores exactly. A text left so, or
-// left with any mix of blocks by a crash, is restored by --repair.
+// and a prefix that a second run with the same password restores exactly. On the temporary
+// folder's file system and on a tmpfs, where a file of a mebibyte or more is changed through a
+// mapping instead of being read and written. A text left so, or left with any mix of blocks by
+// a crash, is restored by --repair.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -49,9 +52,10 @@ constexpr std::size_t smallestSize = 32 * mebibyte;
 constexpr std::size_t largestSize = 256 * mebibyte;
 constexpr double killsBudget = 40.0;  // seconds
 constexpr std::size_t chunkSize = 4 * mebibyte;
+
 // The text that command-line runs are killed in, and --repair restores.
 constexpr std::size_t textSize = 64 * mebibyte;
-constexpr int textKills = 8;
+constexpr int textKills = 5;
 constexpr int textAttempts = 60;
 
 int keyNumberOf(std::string_view text) {
@@ -223,9 +227,26 @@ struct Figures {
   std::uint64_t longestPrefix = 0;
 };
 
-class CrashConsistency : public ::testing::Test {
+// Where the file is: the temporary folder, or a tmpfs (none when there is none).
+struct Place {
+  const char* name;
+  std::optional<std::filesystem::path> parent;
+};
+
+void PrintTo(const Place& place, std::ostream* out) {
+  *out << place.name;
+}
+
+// The smallest file of the mapped path, as the host chooses it.
+constexpr std::size_t smallestMapped = mebibyte;
+static_assert(smallestSize >= smallestMapped);
+
+class CrashConsistency : public ::testing::TestWithParam<Place> {
  protected:
-  CrashConsistency() : folder_(scratch_.path() / "drive"), file_(folder_ / fileName) {
+  CrashConsistency()
+      : scratch_(GetParam().parent.value_or(std::filesystem::temp_directory_path())),
+        folder_(scratch_.path() / "drive"),
+        file_(folder_ / fileName) {
     std::filesystem::create_directory(folder_);
   }
 
@@ -263,7 +284,7 @@ class CrashConsistency : public ::testing::Test {
   // varko's command line on the file, its standard error kept.
   std::unique_ptr<QuickRun> command(std::vector<std::string> arguments) {
     arguments.emplace_back(fileName);
-    return std::make_unique<QuickRun>(VARKO_BINARY, arguments, folder_, "",
+    return std::make_unique<QuickRun>(VARKO_PROGRAM, arguments, folder_, "",
                                       OutputFiles{.standardError = errors_});
   }
 
@@ -280,7 +301,8 @@ class CrashConsistency : public ::testing::Test {
   Figures figures_;
 };
 
-TEST_F(CrashConsistency, EveryKillLeavesATransformedPrefixThatASecondRunRestores) {
+TEST_P(CrashConsistency, EveryKillLeavesATransformedPrefixThatASecondRunRestores) {
+  if (!GetParam().parent) GTEST_SKIP() << "no writable tmpfs at /dev/shm";
   prepare(calibrationSize);
   const auto calibrationStart = Clock::now();
   completeRun();
@@ -360,7 +382,7 @@ TEST_F(CrashConsistency, EveryKillLeavesATransformedPrefixThatASecondRunRestores
 // A command-line run killed at a random moment leaves a text of which a prefix is transformed;
 // --repair finds which part is still encrypted and decrypts it, byte for byte, whether the run
 // was encrypting or decrypting.
-TEST_F(CrashConsistency, AKilledRunOfATextIsRepairedByteForByte) {
+TEST_P(CrashConsistency, AKilledRunOfATextIsRepairedByteForByte) {
   const std::vector<std::uint8_t> plain = proseBytes(textSize, seed);
   std::vector<std::uint8_t> encrypted = plain;
   transformPrefix(encrypted, encrypted.size(), key_);
@@ -416,7 +438,7 @@ TEST_F(CrashConsistency, AKilledRunOfATextIsRepairedByteForByte) {
 
 // A crash or a power loss can leave any mix of blocks written: --repair restores the text from
 // such a mix, and tells which bytes it found still encrypted.
-TEST_F(CrashConsistency, BlocksMixedByACrashAreRepaired) {
+TEST_P(CrashConsistency, BlocksMixedByACrashAreRepaired) {
   const std::vector<std::uint8_t> plain = proseBytes(8 * mebibyte + 1000, seed + 2);
   constexpr std::size_t block = std::size_t{256} << 10;
   std::vector<std::uint8_t> mixed = plain;
@@ -437,7 +459,7 @@ TEST_F(CrashConsistency, BlocksMixedByACrashAreRepaired) {
 }
 
 // Binary data gives the judge nothing to go by: the file is refused and left as it is.
-TEST_F(CrashConsistency, ABinaryFileIsRefusedByARepairWithoutChange) {
+TEST_P(CrashConsistency, ABinaryFileIsRefusedByARepairWithoutChange) {
   std::vector<std::uint8_t> mixed = pseudoRandomBytes(4 * mebibyte, seed + 4);
   key_.apply(0, {mixed.data(), mebibyte});
   write(mixed);
@@ -449,6 +471,12 @@ TEST_F(CrashConsistency, ABinaryFileIsRefusedByARepairWithoutChange) {
             std::string::npos)
       << errors();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, CrashConsistency,
+    ::testing::Values(Place{"TemporaryFolder", std::filesystem::temp_directory_path()},
+                      Place{"Tmpfs", "/dev/shm"}),
+    [](const ::testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace varko::reliability
