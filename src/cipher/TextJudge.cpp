@@ -19,8 +19,8 @@ constexpr int noByte = -1;
 constexpr std::size_t shortestWindow = textWindowSize / 2;
 constexpr std::size_t longestWindow = textWindowSize + shortestWindow - 1;
 
-// A window reads as text when it beats random bytes by this much: of random windows that hold
-// no control code a text lacks, the best of two million scores -74 bits at 64 bytes, 0 at 32
+// A window reads as text when it beats random bytes by this much: of two million random windows
+// that hold no control code a text lacks, the best scored about -74 bits at 64 bytes, 0 at 32
 // and 21 at 16, so the bar falls from 36 bits at 16 bytes to nothing at 64.
 constexpr double barBits = 48.0;
 constexpr double barFallPerByte = 0.75;
