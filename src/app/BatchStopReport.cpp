@@ -1,6 +1,7 @@
 #include "app/BatchStopReport.h"
 
 #include "app/Messages.h"
+#include "host/terminal/ControlSequences.h"
 
 namespace varko {
 namespace {
@@ -11,21 +12,23 @@ std::string line(const std::string& text) {
 
 }  // namespace
 
-std::string shownName(const TransformOptions& options, const std::string& path) {
-  return options.output ? path + " -> " + *options.output : path;
+std::string shownName(const TransformOptions& options, const std::string& path,
+                      host::CharacterSet set) {
+  const std::string name = quotedName(path, set);
+  return options.output ? name + " -> " + quotedName(*options.output, set) : name;
 }
 
-std::string doneLine(const TransformOptions& options, const std::string& path,
-                     std::int64_t length) {
-  if (options.repair) return shownName(options, path) + ": repaired";
+std::string doneLine(const TransformOptions& options, const std::string& path, std::int64_t length,
+                     host::CharacterSet set) {
+  if (options.repair) return shownName(options, path, set) + ": repaired";
   const std::int64_t count = length - options.from;
-  return shownName(options, path) + ": " + std::to_string(count) +
+  return shownName(options, path, set) + ": " + std::to_string(count) +
          (count == 1 ? " byte" : " bytes") + " transformed";
 }
 
 BatchStopReport::BatchStopReport(const TransformOptions& options, bool showProgress, Clock& clock,
-                                 OutputStream& errors)
-    : options_(options), showProgress_(showProgress), clock_(clock), errors_(errors) {}
+                                 OutputStream& errors, host::CharacterSet set)
+    : options_(options), showProgress_(showProgress), clock_(clock), errors_(errors), set_(set) {}
 
 void BatchStopReport::startFile(const std::string& path, std::span<const std::string> later) {
   path_ = path;
@@ -37,8 +40,18 @@ void BatchStopReport::tellFirst(const std::string& lines, bool currentToo) {
   currentTold_ = currentToo;
 }
 
+// A progress line may stand on the terminal: the notice takes its place, and the progress goes
+// on below it.
+host::StopNotices BatchStopReport::notices() const {
+  const std::string start =
+      showProgress_ ? std::string(host::sequence::startOfClearedLine) : std::string();
+  return {start + line("stopping once this file is whole (interrupt again to stop at the end of "
+                       "this block)"),
+          start + line("stopping at the end of this block")};
+}
+
 void BatchStopReport::began(std::int64_t length) {
-  progress_.emplace(shownName(options_, path_), options_.from, length, showProgress_, clock_,
+  progress_.emplace(shownName(options_, path_, set_), options_.from, length, showProgress_, clock_,
                     errors_);
 }
 
@@ -59,25 +72,28 @@ std::string BatchStopReport::stoppedLine(const host::StoppedTransform& transform
   const std::string done = std::to_string(transform.done);
   const std::string length = std::to_string(transform.length);
   if (transform.done == transform.length) {
-    return options_.quiet ? std::string() : line(doneLine(options_, path_, transform.length));
+    return options_.quiet ? std::string() : line(doneLine(options_, path_, transform.length, set_));
   }
   if (options_.output) {
     // The output holds no whole result; the input was only read.
-    return line(*options_.output + ": stopped at byte " + done + " of " + length + ", " + path_ +
+    return line(quotedName(*options_.output, set_) + ": stopped at byte " + done + " of " + length +
+                ", " + quotedName(path_, set_) +
                 " is as it was: run the same command again with -f");
   }
-  return line(path_ + ": stopped at byte " + done + " of " + length +
-              "; finish it with: " + finishingCommand(options_, transform.done, path_));
+  return line(quotedName(path_, set_) + ": stopped at byte " + done + " of " + length +
+              "; finish it with: " + finishingCommand(options_, transform.done, path_, set_));
 }
 
 // Where the error left the file is not known here; the error's own report is lost, as it would
 // have been without the hold.
 std::string BatchStopReport::failedLines(int) const {
-  return linesAtTheEnd(line(shownName(options_, path_) + ": failed"));
+  return linesAtTheEnd(line(shownName(options_, path_, set_) + ": failed"));
 }
 
 std::string BatchStopReport::linesAtTheEnd(std::string currentFile) const {
-  for (const std::string& path : later_) currentFile += line(path + ": not started");
+  for (const std::string& path : later_) {
+    currentFile += line(quotedName(path, set_) + ": not started");
+  }
   return earlier_ + currentFile;
 }
 

@@ -1,7 +1,9 @@
 #include "app/TransformCommand.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -80,12 +82,13 @@ class TransformRun {
         key_(key),
         parts_(parts),
         table_(parts.files),
-        groups_(options, parts.stops, parts.starts, table_, parts.errors) {
+        groups_(options, parts.stops, parts.starts, table_, parts.errors, parts.set) {
     if (key) keyBytes_.emplace(seededBy(*key), KeyBytes::runLength);
   }
 
   // `last`: no file comes after it.
   FileResult inPlace(const std::string& path, bool last) {
+    madeOutput_ = nullptr;
     if (!isNewRegularFile(path)) return FileResult::Failed;
     HostPathOpening opening =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadWrite, false);
@@ -106,6 +109,7 @@ class TransformRun {
   }
 
   FileResult intoOutput(const std::string& path, const std::string& output) {
+    madeOutput_ = nullptr;
     if (!isNewRegularFile(path)) return FileResult::Failed;
     HostPathOpening input =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadOnly, false);
@@ -115,24 +119,32 @@ class TransformRun {
     if (options_.force) {
       if (const HostAnswer<bool> removal = parts_.files.remove(output); !removal.ok()) {
         closeAll();
-        tell(output + ": " + *removal.refusal);
+        tell(quoted(output) + ": " + *removal.refusal);
         return FileResult::Failed;
       }
     }
+    // Whatever is under that name from here on is this run's.
+    madeOutput_ = &output;
     HostPathOpening result =
         BinaryFile::openHostPath(table_, outputNumber, output, FileAccess::ReadWrite, true);
     if (!result.file) {
+      madeOutput_ = nullptr;
       closeAll();
       return refused(output, *result.refusal);
     }
-    const std::string name = shownName(options_, path);
+    const std::string name = shownName(options_, path, parts_.set);
     try {
       copyFile(*input.file, *result.file);
       input.file->close();
     } catch (const RunError& error) {
-      return failed(name, error, &output);
+      return failed(name, plainWordsOf(error));
     }
     return transform(*result.file, path, name, &output);
+  }
+
+  // Memory ran out somewhere in the file `path`: it fails as a refused transfer would.
+  FileResult outOfMemory(const std::string& path) {
+    return failed(shownName(options_, path, parts_.set), plainWordsOfErrno(ENOMEM));
   }
 
  private:
@@ -140,41 +152,38 @@ class TransformRun {
   bool isNewRegularFile(const std::string& path) {
     const HostAnswer<FileIdentity> identity = parts_.files.identify(path);
     if (!identity.ok()) {
-      tell(path + ": " + *identity.refusal);
+      tell(quoted(path) + ": " + *identity.refusal);
       return false;
     }
-    if (identity.value.kind == FileIdentity::Kind::Directory) {
-      tell(path + ": Is a directory");
-      return false;
-    }
-    if (identity.value.kind != FileIdentity::Kind::RegularFile) {
-      tell(path + ": Not a regular file");
+    if (const auto refusal = refusalOfKind(identity.value.kind)) {
+      tell(quoted(path) + ": " + std::string(*refusal));
       return false;
     }
     // Looked up, not searched: a batch may name many thousands of files.
     const auto [earlier, isNew] =
         seen_.try_emplace({identity.value.device, identity.value.inode}, path);
     if (!isNew) {
-      tell(path + ": the same file as " + earlier->second + ", left as that made it");
+      tell(quoted(path) + ": the same file as " + quoted(earlier->second) +
+           ", left as that made it");
       return false;
     }
     return true;
   }
 
   FileResult refused(const std::string& path, FileCause cause) {
-    tell(path + ": " + std::string(plainWordsOf(cause)));
+    tell(quoted(path) + ": " + std::string(plainWordsOf(cause)));
     return FileResult::Failed;
   }
 
-  // A failure after the open: the files are closed, and an -o file, which holds no whole
-  // result, is removed.
-  FileResult failed(const std::string& name, const RunError& error,
-                    const std::string* output = nullptr) {
+  // A failure after the open, for `cause`: the files are closed, and an -o file made, which holds
+  // no whole result, is removed.
+  FileResult failed(const std::string& name, std::string_view cause) {
     closeAll();
-    std::string text = name + ": " + std::string(plainWordsOf(error));
-    if (output != nullptr && parts_.files.remove(*output).value) {
-      text += " (" + *output + " removed)";
+    std::string text = name + ": " + std::string(cause);
+    if (madeOutput_ != nullptr && parts_.files.remove(*madeOutput_).value) {
+      text += " (" + quoted(*madeOutput_) + " removed)";
     }
+    madeOutput_ = nullptr;
     tell(text);
     return FileResult::Failed;
   }
@@ -192,14 +201,14 @@ class TransformRun {
       }
       if (output != nullptr) {
         transformFile(file, *keyBytes_, parts_.stops, options_.from);
-        if (!options_.quiet) tell(doneLine(options_, path, length));
+        if (!options_.quiet) tell(doneLine(options_, path, length, parts_.set));
         return FileResult::Done;
       }
       // Told done by its group, once synced.
       transformFile(file, *keyBytes_, groups_, options_.from, Closing::SyncedLater);
       return FileResult::Done;
     } catch (const RunError& error) {
-      return failed(name, error, output);
+      return failed(name, plainWordsOf(error));
     }
   }
 
@@ -212,10 +221,10 @@ class TransformRun {
       const Guard guard = guardOf(*options_.direction, start.start(), keyNumber());
       if (guard.verdict == GuardVerdict::Transform) return std::nullopt;
       closeAll();
-      tell(path + ": " + leftAloneText(guard, keyNumber()));
+      tell(quoted(path) + ": " + leftAloneText(guard, keyNumber()));
       return FileResult::LeftAlone;
     } catch (const RunError& error) {
-      return failed(path, error);
+      return failed(quoted(path), plainWordsOf(error));
     }
   }
 
@@ -226,7 +235,7 @@ class TransformRun {
       const FoundKey found = key_ ? FoundKey{key_, {}} : keyFoundIn(file);
       if (!found.key) {
         closeAll();
-        tell(path + ": left as it is: " + found.missing + " (give the key with -k or -p)");
+        tell(quoted(path) + ": left as it is: " + found.missing + " (give the key with -k or -p)");
         return FileResult::LeftAlone;
       }
       const KeyNumber key = *found.key;
@@ -236,20 +245,20 @@ class TransformRun {
             return range.state == TransformState::Unknown;
           })) {
         closeAll();
-        tell(path + ": " + undecidedText(states, number));
+        tell(quoted(path) + ": " + undecidedText(states, number));
         return FileResult::LeftAlone;
       }
       const std::vector<ByteRange> encoded = encodedRanges(states);
       if (encoded.empty()) {
         file.close();
-        if (!options_.quiet) tell(path + ": " + nothingToRepairText(number));
+        if (!options_.quiet) tell(quoted(path) + ": " + nothingToRepairText(number));
         return FileResult::Done;
       }
       transformRanges(file, key, parts_.stops, encoded);
-      if (!options_.quiet) tell(path + ": " + repairedText(states, number));
+      if (!options_.quiet) tell(quoted(path) + ": " + repairedText(states, number));
       return FileResult::Done;
     } catch (const RunError& error) {
-      return failed(path, error);
+      return failed(quoted(path), plainWordsOf(error));
     }
   }
 
@@ -286,6 +295,7 @@ class TransformRun {
     groups_.tellWaiting();
     varko::tell(parts_.errors, text);
   }
+  std::string quoted(std::string_view name) const { return quotedName(name, parts_.set); }
 
   const TransformOptions& options_;
   std::optional<KeyNumber> key_;
@@ -296,12 +306,14 @@ class TransformRun {
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> seen_;
   FileTable table_;
   GroupedSyncs groups_;
+  // The -o file of the file being done, once it is this run's to remove.
+  const std::string* madeOutput_ = nullptr;
 };
 
 }  // namespace
 
 std::optional<ExitStatus> refuseOutput(const CommandLine& line, HostFiles& files,
-                                       OutputStream& errors) {
+                                       OutputStream& errors, host::CharacterSet set) {
   const TransformOptions& options = line.transform;
   if (!options.output) return std::nullopt;
   const HostAnswer<FileIdentity> output = files.identify(*options.output);
@@ -312,7 +324,7 @@ std::optional<ExitStatus> refuseOutput(const CommandLine& line, HostFiles& files
     return ExitStatus::Misuse;
   }
   if (!options.force) {
-    tell(errors, *options.output + ": File exists (-f replaces it)");
+    tell(errors, quotedName(*options.output, set) + ": File exists (-f replaces it)");
     return ExitStatus::Failure;
   }
   return std::nullopt;
@@ -327,8 +339,13 @@ ExitStatus transformFiles(const CommandLine& line, std::optional<KeyNumber> key,
   for (std::size_t i = 0; i < files.size(); ++i) {
     run.beforeFile();
     parts.starts.startFile(files[i], files.subspan(i + 1));
-    const FileResult result = options.output ? run.intoOutput(files[i], *options.output)
-                                             : run.inPlace(files[i], i + 1 == files.size());
+    FileResult result = FileResult::Failed;
+    try {
+      result = options.output ? run.intoOutput(files[i], *options.output)
+                              : run.inPlace(files[i], i + 1 == files.size());
+    } catch (const std::bad_alloc&) {
+      result = run.outOfMemory(files[i]);
+    }
     anyFailed = anyFailed || result != FileResult::Done;
   }
   anyFailed = run.finish() || anyFailed;

@@ -145,7 +145,8 @@ class HostFiles {
 
   // The command line's calls, on host paths as given (a final symbolic link followed, except by
   // remove): what `path` is; its removal (the value false when there was nothing to remove); and
-  // up to `into.size()` bytes from its start, read without a lock (the count read).
+  // up to `into.size()` bytes from its start, read without a lock and without waiting for a
+  // writer (the count read).
   virtual HostAnswer<FileIdentity> identify(const std::string& path) = 0;
   virtual HostAnswer<bool> remove(const std::string& path) = 0;
   virtual HostAnswer<std::size_t> readStart(const std::string& path,

@@ -120,6 +120,8 @@ TEST(CommandLine, AMisuseNamesTheOptionAsWritten) {
       {{"--output=", "F"}, "option '--output' needs a file name"},
       {{"-q", "--quiet", "F"}, "option '--quiet' given twice"},
       {{"-y", "--zzz"}, "unknown option '-y'"},
+      {{"--\x1b]0;PWNED\x07"}, "unknown option '--'$'\\033'']0;PWNED'$'\\a'"},
+      {{"-\x9b"}, "unknown option '-'$'\\233'"},
       {{"--force=no", "-x"}, "option '--force' takes no value"},
       {{"-d", "-e", "F"}, "-d and -e ask for opposite directions: use one"},
       {{"-e", "--from", "5", "F"},
