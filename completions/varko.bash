@@ -14,8 +14,8 @@ _varko() {
   done
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '-k --key -p --password-file --from -o --output -f --force
-      -r --recursive -q --quiet --find-key -v --verbose --porcelain -h --help --version' \
-      -- "$cur"))
+      -r --recursive -q --quiet -d --decrypt -e --encrypt --find-key -v --verbose --porcelain
+      --repair -h --help --version' -- "$cur"))
   fi
 }
 complete -o default -F _varko varko

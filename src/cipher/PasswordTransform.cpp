@@ -6,6 +6,7 @@
 
 #include "base/AlignedBuffer.h"
 #include "cipher/KeyBytes.h"
+#include "cipher/Keystream.h"
 #include "files/BinaryFile.h"
 #include "seams/StopRequests.h"
 
@@ -62,9 +63,10 @@ void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::in
   transformFile(file, keyBytes, stops, from);
 }
 
-void transformFile(BinaryFile& file, const KeyBytes& keyBytes, StopRequests& stops,
-                   std::int64_t from, Closing closing) {
-  const std::int64_t length = file.length();
+namespace {
+
+void transformWithin(BinaryFile& file, const KeyBytes& keyBytes, StopRequests& stops,
+                     std::int64_t length, std::span<const ByteRange> ranges, Closing closing) {
   const KeyByteChange change(keyBytes);
   const AlignedBuffer block(static_cast<std::size_t>(std::min<std::int64_t>(length, blockSize)));
   // The host changes the blocks where they lie (one copy fewer) until it declines; from then on
@@ -76,20 +78,26 @@ void transformFile(BinaryFile& file, const KeyBytes& keyBytes, StopRequests& sto
     // bytes before the failing position: an error leaves every earlier byte new and every later
     // byte old, as a byte-wise transform would. Between two blocks the file is exactly
     // transformed up to a position, so that is where a request to stop is looked at.
-    for (std::int64_t offset = from; !stops.stopHere(offset) && offset < length;) {
-      const auto size =
-          static_cast<std::size_t>(std::min<std::int64_t>(length - offset, blockSize));
-      if (inPlace) inPlace = changedInPlace(file, offset, size, change);
-      if (!inPlace) {
-        const auto bytes = block.bytes().first(size);
-        const BlockRead read = file.readBlock(offset + 1, bytes);
-        const auto done = bytes.first(read.count);
-        keyBytes.xorInto(offset, done);
-        if (!done.empty()) file.writeBlock(offset + 1, done);
-        if (read.failure) throw *read.failure;
+    bool stopped = false;
+    for (const ByteRange& range : ranges) {
+      const std::int64_t end = std::min(range.end, length);
+      for (std::int64_t offset = range.begin; !stopped && offset < end;) {
+        stopped = stops.stopHere(offset);
+        if (stopped) break;
+        const auto size = static_cast<std::size_t>(std::min<std::int64_t>(end - offset, blockSize));
+        if (inPlace) inPlace = changedInPlace(file, offset, size, change);
+        if (!inPlace) {
+          const auto bytes = block.bytes().first(size);
+          const BlockRead read = file.readBlock(offset + 1, bytes);
+          const auto done = bytes.first(read.count);
+          keyBytes.xorInto(offset, done);
+          if (!done.empty()) file.writeBlock(offset + 1, done);
+          if (read.failure) throw *read.failure;
+        }
+        offset += static_cast<std::int64_t>(size);
       }
-      offset += static_cast<std::int64_t>(size);
     }
+    if (!stopped) stops.stopHere(length);
     if (closing == Closing::Synced) {
       file.close();
     } else {
@@ -100,6 +108,22 @@ void transformFile(BinaryFile& file, const KeyBytes& keyBytes, StopRequests& sto
     throw;
   }
   stops.release();
+}
+
+}  // namespace
+
+void transformFile(BinaryFile& file, const KeyBytes& keyBytes, StopRequests& stops,
+                   std::int64_t from, Closing closing) {
+  const std::int64_t length = file.length();
+  const ByteRange rest{from, length};
+  transformWithin(file, keyBytes, stops, length, {&rest, 1}, closing);
+}
+
+void transformRanges(BinaryFile& file, KeyNumber key, StopRequests& stops,
+                     std::span<const ByteRange> ranges) {
+  const std::int64_t length = file.length();
+  const KeyBytes keyBytes(seededBy(key), length);
+  transformWithin(file, keyBytes, stops, length, ranges, Closing::Synced);
 }
 
 }  // namespace varko
