@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/PasswordLine.h"
 #include "cipher/KeyPassword.h"
 #include "cipher/PasswordTransform.h"
 #include "console/AnswerRule.h"
+#include "console/KeyTranslation.h"
 #include "host/terminal/Cp437.h"
+#include "host/terminal/Cp437Text.h"
 
 namespace varko {
 namespace {
@@ -30,6 +33,8 @@ TEST(KeyPassword, ShortestTypableText) {
       {254, "\xFE"},
       {255, "\xDE!"},
       {27474, std::string(108, '\xFE') + "*"},
+      {224, "\xBF!"},                         // alpha alone is ignored by the keyboard
+      {254 * 255 - 1, std::nullopt},          // would need a 253
       {254 * 255, std::string(255, '\xFE')},  // the largest that visible characters reach
       {254 * 255 + 1, std::nullopt},
       {largestKeyNumber, std::nullopt},  // 255 characters of code 255, which shows as a blank
@@ -38,12 +43,15 @@ TEST(KeyPassword, ShortestTypableText) {
 }
 
 // The codes that a UTF-8 terminal can enter and that show as something other than a blank,
-// less the two that the answer rule acts on wherever they stand.
+// less those the keyboard ignores (224, 240, 253) and the two that the answer rule acts on
+// wherever they stand.
 std::vector<int> visibleTypableCodes() {
   std::vector<int> codes;
   for (int code = 1; code < 256; ++code) {
     const char32_t glyph = host::glyphOf(static_cast<std::uint8_t>(code));
     if (host::cp437Of(glyph) != code || glyph == U' ' || glyph == U'\u00A0') continue;
+    const KeyPress key{static_cast<std::uint8_t>(code), 0};
+    if (translateKey(key, KeySource::Keyboard).editor.kind != EditorKey::Kind::Character) continue;
     if (code == '"' || code == ',') continue;
     codes.push_back(code);
   }
@@ -75,6 +83,11 @@ TEST(KeyPassword, EveryKeyNumberGetsAShortestPasswordOrNone) {
       ASSERT_TRUE(std::ranges::binary_search(codes, static_cast<unsigned char>(c))) << keyNumber;
     }
     ASSERT_EQ(answerOf(*password), *password) << keyNumber;
+    // Typed in UTF-8, as it is shown, the prompt takes it with this key number.
+    const std::optional<std::string> typed = host::textIn(*password, host::CharacterSet::Utf8);
+    ASSERT_TRUE(typed) << keyNumber;
+    ASSERT_EQ(keyNumberOfLine(*typed, host::CharacterSet::Utf8).key, static_cast<float>(keyNumber))
+        << keyNumber;
   }
 }
 
