@@ -80,12 +80,8 @@ BinaryFile BinaryFile::open(FileTable& table, std::string_view name, std::source
 HostPathOpening BinaryFile::openHostPath(FileTable& table, int number, const std::string& path,
                                          FileAccess access, bool create) {
   HostFiles& host = table.host();
-  if (create) {
-    const HostResult<HostHandle> created = host.create(path);
-    if (!created.ok()) return {std::nullopt, created.failure};
-    if (const auto refused = host.close(created.value)) return {std::nullopt, refused};
-  }
-  const HostResult<HostHandle> opened = host.open(path, access);
+  const HostResult<HostHandle> opened =
+      create ? host.create(path, access) : host.open(path, access);
   if (!opened.ok()) return {std::nullopt, opened.failure};
   try {
     table.enter(

@@ -35,7 +35,7 @@ class BinaryFile {
   static BinaryFile open(FileTable& table, std::string_view name,
                          std::source_location where = std::source_location::current());
   // Opens `path` as the host names it (none of the rules of typed names, no fallback to less
-  // access) under `number`. With `create`, a missing file is created empty first.
+  // access) under `number`. With `create`, the file is a new one, created empty.
   static HostPathOpening openHostPath(FileTable& table, int number, const std::string& path,
                                       FileAccess access, bool create);
 

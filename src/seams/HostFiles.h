@@ -62,9 +62,11 @@ class HostFiles {
   // without waiting: a file that another open holds locked is refused as a sharing violation. A
   // directory is refused for lack of access.
   virtual HostResult<HostHandle> open(const std::string& path, FileAccess access) = 0;
-  // Creates a missing file of length 0 and opens it for writing. Whatever is there under the name
-  // already is neither followed nor replaced: FileCause::EntryExists.
-  virtual HostResult<HostHandle> create(const std::string& path) = 0;
+  // Creates a missing file of length 0 and opens it with `access`, locked as `open` locks: the
+  // handle is the new file's own, so whatever takes the name afterwards is never reached through
+  // it. Whatever is there under the name already is neither followed nor replaced:
+  // FileCause::EntryExists.
+  virtual HostResult<HostHandle> create(const std::string& path, FileAccess access) = 0;
   // Hands the bytes written so far to the medium and waits until they are there. A device that
   // keeps nothing has nothing to sync.
   virtual std::optional<FileCause> sync(HostHandle handle) = 0;

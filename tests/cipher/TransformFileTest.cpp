@@ -264,7 +264,9 @@ class LargeZeroFile : public HostFiles {
   }
 
   HostResult<HostHandle> open(const std::string&, FileAccess) override { return {3, {}}; }
-  HostResult<HostHandle> create(const std::string&) override { return {-1, FileCause::Other}; }
+  HostResult<HostHandle> create(const std::string&, FileAccess) override {
+    return {-1, FileCause::Other};
+  }
   std::optional<FileCause> sync(HostHandle) override { return std::nullopt; }
   std::optional<FileCause> close(HostHandle) override { return std::nullopt; }
   HostResult<std::size_t> read(HostHandle, std::int64_t offset,

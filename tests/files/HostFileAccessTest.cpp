@@ -1,6 +1,12 @@
 // BinaryFile on the real host file system, in a directory of its own that stands for drive C:.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -100,6 +106,74 @@ TEST_F(HostFileAccess, DanglingLinkIsNotFollowedByTheCreation) {
   EXPECT_TRUE(fs::is_symlink(root / "NOTES.TXT"));
   write("elsewhere/TARGET", "abc");
   EXPECT_EQ(BinaryFile::open(table, "NOTES.TXT").readByte(1), 'a');
+}
+
+// A process that runs `body` until the object ends.
+class LoopingProcess {
+ public:
+  explicit LoopingProcess(const std::function<void()>& body) : pid_(fork()) {
+    if (pid_ == 0) {
+      for (;;) body();
+    }
+  }
+  ~LoopingProcess() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  LoopingProcess(const LoopingProcess&) = delete;
+  LoopingProcess& operator=(const LoopingProcess&) = delete;
+
+  bool started() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_;
+};
+
+// Another user who may write the folder swaps a symbolic link in for the file the moment it has
+// been created, again and again: the run goes on with the file it created, and the file the link
+// leads to is never written. (Opening the name again after the creation followed the link in
+// about 1 to 20 of 100 such runs.)
+TEST_F(HostFileAccess, LinkSwappedInForTheCreatedFileIsNeverFollowed) {
+  fs::create_directory(root / "elsewhere");
+  write("elsewhere/VICTIM", "victim");
+  const std::string link = (root / "elsewhere/LINK").string();
+  const std::string victim = (root / "elsewhere/VICTIM").string();
+  // Each run creates a name of its own, told to the swapper through shared memory, so that a
+  // link swapped in late for an earlier run's file is never there before the open.
+  auto* const current = static_cast<std::atomic<int>*>(
+      mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+           -1, 0));
+  ASSERT_NE(current, MAP_FAILED);
+  new (current) std::atomic<int>(0);
+  const auto nameOf = [](int run) { return "N" + std::to_string(run) + ".TXT"; };
+  // The next link is made ahead, so that only a rename follows the sight of the new file.
+  const LoopingProcess swapper([&] {
+    symlink(victim.c_str(), link.c_str());
+    struct stat status {};
+    std::string created;
+    do {
+      created = (root / nameOf(current->load())).string();
+    } while (lstat(created.c_str(), &status) != 0 || !S_ISREG(status.st_mode));
+    rename(link.c_str(), created.c_str());
+  });
+  ASSERT_TRUE(swapper.started());
+
+  constexpr int runs = 2000;
+  int followed = 0;
+  for (int run = 1; run <= runs; ++run) {
+    current->store(run);
+    BinaryFile file = BinaryFile::open(table, nameOf(run));
+    file.writeByte(1, 'X');
+    file.close();
+    fs::remove(root / nameOf(run));
+    if (contents("elsewhere/VICTIM") != "victim") {
+      ++followed;
+      write("elsewhere/VICTIM", "victim");
+    }
+  }
+  munmap(current, sizeof(std::atomic<int>));
+  EXPECT_EQ(followed, 0) << "of " << runs << " runs";
 }
 
 // However the file leaves the table, the terminal is given back the settings it had.

@@ -165,12 +165,12 @@ HostResult<HostHandle> PosixFiles::open(const std::string& path, FileAccess acce
   return opened(fd, path);
 }
 
-HostResult<HostHandle> PosixFiles::create(const std::string& path) {
+HostResult<HostHandle> PosixFiles::create(const std::string& path, FileAccess access) {
   // A symbolic link under the name, even one that leads nowhere, is not followed: the run
   // creates nothing outside its folder, and replaces nothing.
   const int fd = retryingInterrupts([&] {
-    return openat(root_, hostPath(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | openFlags,
-                  0666);
+    return openat(root_, hostPath(path),
+                  accessFlags(access) | O_CREAT | O_EXCL | O_NOFOLLOW | openFlags, 0666);
   });
   return opened(fd, path);
 }

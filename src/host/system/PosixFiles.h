@@ -21,7 +21,7 @@ class PosixFiles : public HostFiles {
   PosixFiles& operator=(const PosixFiles&) = delete;
 
   HostResult<HostHandle> open(const std::string& path, FileAccess access) override;
-  HostResult<HostHandle> create(const std::string& path) override;
+  HostResult<HostHandle> create(const std::string& path, FileAccess access) override;
   std::optional<FileCause> sync(HostHandle handle) override;
   std::optional<FileCause> close(HostHandle handle) override;
   HostResult<std::size_t> read(HostHandle handle, std::int64_t offset,

@@ -74,7 +74,7 @@ void FaultyFiles::refuseOpen(const std::string& path, FileAccess access, FileCau
   openRefusals_[{path, access}] = cause;
 }
 
-void FaultyFiles::refuseOpenOnceCreated(const std::string& path, FileAccess access,
+void FaultyFiles::refuseOpenAfterCreation(const std::string& path, FileAccess access,
                                         FileCause cause) {
   reopenRefusals_[{path, access}] = cause;
 }
@@ -129,7 +129,7 @@ std::optional<FileCause> FaultyFiles::faultIn(const std::vector<Fault>& faults, 
 
 HostResult<HostHandle> FaultyFiles::open(const std::string& path, FileAccess access) {
   log("open " + path + " " + std::string(accessName(access)));
-  if (created_.contains(path)) {
+  if (creationsAsked_.contains(path)) {
     if (const auto refusal = reopenRefusals_.find({path, access});
         refusal != reopenRefusals_.end()) {
       return {-1, refusal->second};
@@ -148,14 +148,14 @@ HostResult<HostHandle> FaultyFiles::open(const std::string& path, FileAccess acc
   return {handleFor(path, access), std::nullopt};
 }
 
-HostResult<HostHandle> FaultyFiles::create(const std::string& path) {
-  log("create " + path);
+HostResult<HostHandle> FaultyFiles::create(const std::string& path, FileAccess access) {
+  log("create " + path + " " + std::string(accessName(access)));
+  creationsAsked_.insert(path);
   if (createRefusal_) return {-1, createRefusal_};
   if (const auto cause = unreachable(path)) return {-1, cause};
   if (nodes_.contains(nodePath(path))) return {-1, FileCause::EntryExists};
   addFile(path);
-  created_.insert(path);
-  return {handleFor(path, FileAccess::WriteOnly), std::nullopt};
+  return {handleFor(path, access), std::nullopt};
 }
 
 std::optional<FileCause> FaultyFiles::sync(HostHandle handle) {

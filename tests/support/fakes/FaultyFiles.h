@@ -15,8 +15,8 @@
 namespace varko::test {
 
 // A host file system in memory that fails on demand, and logs the opens, creations, syncs and
-// closes ("open NOTES.TXT rw", "create NOTES.TXT", "sync NOTES.TXT", "close NOTES.TXT"; accesses
-// rw, w and r).
+// closes ("open NOTES.TXT rw", "create NOTES.TXT rw", "sync NOTES.TXT", "close NOTES.TXT";
+// accesses rw, w and r).
 // Paths are host paths relative to the root of drive C: ("DATA/NOTES.TXT"; a closing "/" names
 // a folder); names are kept as they are given, code page 437 bytes included. Faults stay until
 // the end of the test.
@@ -37,8 +37,9 @@ class FaultyFiles : public HostFiles {
   std::string contents(const std::string& path) const;
 
   void refuseOpen(const std::string& path, FileAccess access, FileCause cause);
-  // Like refuseOpen, for the opens of a file once create() has made it; these come first.
-  void refuseOpenOnceCreated(const std::string& path, FileAccess access, FileCause cause);
+  // Like refuseOpen, for the opens of a file after a creation of it was asked for; these come
+  // first.
+  void refuseOpenAfterCreation(const std::string& path, FileAccess access, FileCause cause);
   void refuseCreate(FileCause cause) { createRefusal_ = cause; }
   void refuseClose(FileCause cause) { closeRefusal_ = cause; }
   void refuseSync(FileCause cause) { syncRefusal_ = cause; }
@@ -61,7 +62,7 @@ class FaultyFiles : public HostFiles {
   std::int64_t bytesWritten() const { return bytesWritten_; }
 
   HostResult<HostHandle> open(const std::string& path, FileAccess access) override;
-  HostResult<HostHandle> create(const std::string& path) override;
+  HostResult<HostHandle> create(const std::string& path, FileAccess access) override;
   std::optional<FileCause> sync(HostHandle handle) override;
   std::optional<FileCause> close(HostHandle handle) override;
   HostResult<std::size_t> read(HostHandle handle, std::int64_t offset,
@@ -102,7 +103,7 @@ class FaultyFiles : public HostFiles {
   HostHandle nextHandle_ = 3;
   std::map<std::tuple<std::string, FileAccess>, FileCause> openRefusals_;
   std::map<std::tuple<std::string, FileAccess>, FileCause> reopenRefusals_;
-  std::set<std::string> created_;
+  std::set<std::string> creationsAsked_;
   std::map<std::string, std::vector<Fault>> readFaults_;
   std::map<std::string, std::vector<Fault>> writeFaults_;
   std::map<std::string, std::int64_t> fullAt_;
