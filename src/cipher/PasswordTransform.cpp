@@ -7,6 +7,7 @@
 #include "base/AlignedBuffer.h"
 #include "cipher/KeyBytes.h"
 #include "cipher/Keystream.h"
+#include "cipher/TransformFailure.h"
 #include "files/BinaryFile.h"
 #include "seams/StopRequests.h"
 
@@ -32,12 +33,15 @@ KeyNumber keyNumberOf(std::string_view password) {
   return sum;
 }
 
-void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from) {
+Keystream keystreamOf(KeyNumber key) {
   Keystream generator;
   generator.draw(negated(key));
-  const std::int64_t length = file.length();
+  return generator;
+}
 
-  KeyBytes keyBytes(generator, length);
+void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from) {
+  const std::int64_t length = file.length();
+  KeyBytes keyBytes(keystreamOf(key), length);
   const AlignedBuffer block(static_cast<std::size_t>(std::min<std::int64_t>(length, blockSize)));
   stops.hold(file.hostPath(), length);
   try {
@@ -52,8 +56,9 @@ void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::in
       const BlockRead read = file.readBlock(offset + 1, bytes);
       const auto done = bytes.first(read.count);
       keyBytes.xorInto(offset, done);
-      if (!done.empty()) file.writeBlock(offset + 1, done);
-      if (read.failure) throw *read.failure;
+      const BlockWrite written = file.writeBlockUntilFailure(offset + 1, done);
+      if (written.failure) throw TransformFailure(*written.failure, offset + written.count);
+      if (read.failure) throw TransformFailure(*read.failure, offset + read.count);
       offset += static_cast<std::int64_t>(size);
     }
     file.close();

@@ -39,9 +39,25 @@ std::optional<std::int64_t> offsetOf(std::int64_t position, std::size_t size) {
 void closeLeaving(HostFiles& host, const OpenFile& file, std::source_location where) {
   const std::optional<FileCause> unsynced =
       file.characterDevice ? std::nullopt : host.sync(file.handle);
+  // A new file goes where it is to be only once it is on the medium; else its close removes it.
+  std::optional<FileCause> unplaced;
+  if (file.destination && !unsynced) {
+    unplaced = host.putInPlace(file.handle, file.destination->path, file.destination->replace);
+  }
   const std::optional<FileCause> refused = host.close(file.handle);
   if (unsynced) raise(syncError(*unsynced), where);
+  if (unplaced == FileCause::EntryExists) raise(ErrorNumber::FileAlreadyExists, where);
+  if (unplaced) raise(syncError(*unplaced), where);
   if (refused) raise(transferError(*refused, file.characterDevice), where);
+}
+
+// How the ends of a run close a file: a new one is unfinished and goes, unsynced.
+void closeAtTheEnd(HostFiles& host, const OpenFile& file, std::source_location where) {
+  if (file.destination) {
+    host.close(file.handle);
+  } else {
+    closeLeaving(host, file, where);
+  }
 }
 
 }  // namespace
@@ -60,8 +76,14 @@ BinaryFile BinaryFile::open(FileTable& table, std::string_view name, std::source
   HostFiles& host = table.host();
   const OpenedPath opened = openPreparedPath(host, prepared.path, where);
   try {
-    table.enter(
-        {dataFileNumber, opened.access, opened.handle, false, 0, prepared.path, opened.hostPath});
+    table.enter({dataFileNumber,
+                 opened.access,
+                 opened.handle,
+                 false,
+                 0,
+                 prepared.path,
+                 opened.hostPath,
+                 {}});
   } catch (const std::bad_alloc&) {
     host.close(opened.handle);
     raise(ErrorNumber::OutOfMemory, where);
@@ -85,9 +107,25 @@ HostPathOpening BinaryFile::openHostPath(FileTable& table, int number, const std
   if (!opened.ok()) return {std::nullopt, opened.failure};
   try {
     table.enter(
-        {number, access, opened.value, host.isCharacterDevice(opened.value), 0, path, path});
+        {number, access, opened.value, host.isCharacterDevice(opened.value), 0, path, path, {}});
   } catch (const std::bad_alloc&) {
     host.close(opened.value);
+    throw;
+  }
+  return {BinaryFile(table, number), std::nullopt};
+}
+
+HostPathOpening BinaryFile::createOutput(FileTable& table, int number, const std::string& path,
+                                         BinaryFile& model, bool replace) {
+  HostFiles& host = table.host();
+  const HostResult<HostHandle> created =
+      host.createBeside(path, model.entry(std::source_location::current()).handle);
+  if (!created.ok()) return {std::nullopt, created.failure};
+  try {
+    table.enter({number, FileAccess::ReadWrite, created.value, false, 0, path, path,
+                 OpenFile::Destination{path, replace}});
+  } catch (const std::bad_alloc&) {
+    host.close(created.value);
     throw;
   }
   return {BinaryFile(table, number), std::nullopt};
@@ -160,10 +198,18 @@ BlockRead BinaryFile::readBlock(std::int64_t position, std::span<std::uint8_t> i
 
 void BinaryFile::writeBlock(std::int64_t position, std::span<const std::uint8_t> bytes,
                             std::source_location where) {
-  if (bytes.empty()) return;
+  const BlockWrite written = writeBlockUntilFailure(position, bytes, where);
+  if (written.failure) throw *written.failure;
+}
+
+BlockWrite BinaryFile::writeBlockUntilFailure(std::int64_t position,
+                                              std::span<const std::uint8_t> bytes,
+                                              std::source_location where) {
+  if (bytes.empty()) return {};
   const std::optional<std::int64_t> offset = offsetOf(position, bytes.size());
-  if (!offset) raise(ErrorNumber::BadRecordNumber, where);
-  OpenFile& file = entry(where);
+  if (!offset) return {0, RunError(ErrorNumber::BadRecordNumber, where)};
+  OpenFile* file = table_->find(number_);
+  if (file == nullptr) return {0, RunError(ErrorNumber::BadFileNameOrNumber, where)};
 
   HostFiles& host = table_->host();
   std::size_t done = 0;
@@ -171,23 +217,26 @@ void BinaryFile::writeBlock(std::int64_t position, std::span<const std::uint8_t>
   while (done < bytes.size()) {
     const std::size_t wanted = byteWise ? 1 : bytes.size() - done;
     const HostResult<std::size_t> written = host.write(
-        file.handle, *offset + static_cast<std::int64_t>(done), bytes.subspan(done, wanted));
+        file->handle, *offset + static_cast<std::int64_t>(done), bytes.subspan(done, wanted));
     if (written.ok() && written.value > 0) {
       const std::size_t count = std::min(written.value, wanted);
       done += count;
-      if (file.characterDevice) file.deviceByteCount += static_cast<std::int64_t>(count);
+      if (file->characterDevice) file->deviceByteCount += static_cast<std::int64_t>(count);
     } else if (wanted > 1) {
       byteWise = true;
     } else if (!written.ok()) {
-      raise(transferError(*written.failure, file.characterDevice), where);
+      return {done, RunError(transferError(*written.failure, file->characterDevice), where)};
     } else {
       // Accepted without the byte being written: the medium is full. The file leaves the
       // table first, so that nothing is left to close at the end of the run.
       const OpenFile full = *table_->leave(number_);
       host.close(full.handle);
-      raise(full.characterDevice ? ErrorNumber::DeviceIoError : ErrorNumber::DiskFull, where);
+      return {done,
+              RunError(full.characterDevice ? ErrorNumber::DeviceIoError : ErrorNumber::DiskFull,
+                       where)};
     }
   }
+  return {done, std::nullopt};
 }
 
 void BinaryFile::close(std::source_location where) {
@@ -198,7 +247,7 @@ void BinaryFile::close(std::source_location where) {
 void closeAllFiles(FileTable& table, std::source_location where) {
   for (const int number : table.openNumbers()) {
     const std::optional<OpenFile> file = table.leave(number);
-    closeLeaving(table.host(), *file, where);
+    closeAtTheEnd(table.host(), *file, where);
   }
 }
 

@@ -24,6 +24,13 @@ struct BlockRead {
   std::optional<RunError> failure;
 };
 
+// What a block write did: `count` bytes from its position on written, then, when it stopped
+// early, the error that the byte-wise write of the next position raised.
+struct BlockWrite {
+  std::size_t count = 0;
+  std::optional<RunError> failure;
+};
+
 // A file opened by its host path, or why the host refused it.
 struct HostPathOpening;
 
@@ -38,6 +45,11 @@ class BinaryFile {
   // access) under `number`. With `create`, the file is a new one, created empty.
   static HostPathOpening openHostPath(FileTable& table, int number, const std::string& path,
                                       FileAccess access, bool create);
+  // A new file under `number`, to become `path` at its close: made beside it, with the permission
+  // bits of `model`, and put in place only by its own close, once its bytes are on the medium
+  // (replacing a file there only with `replace`). Every other end of it removes it.
+  static HostPathOpening createOutput(FileTable& table, int number, const std::string& path,
+                                      BinaryFile& model, bool replace);
 
   // The name the host knows the file by, relative to the folder of drive C:.
   const std::string& hostPath(std::source_location where = std::source_location::current());
@@ -54,6 +66,9 @@ class BinaryFile {
                       std::source_location where = std::source_location::current());
   void writeBlock(std::int64_t position, std::span<const std::uint8_t> bytes,
                   std::source_location where = std::source_location::current());
+  // The same, with the failure handed back instead of raised, beside how far the write got.
+  BlockWrite writeBlockUntilFailure(std::int64_t position, std::span<const std::uint8_t> bytes,
+                                    std::source_location where = std::source_location::current());
 
   void close(std::source_location where = std::source_location::current());
 

@@ -94,6 +94,17 @@ class HostFiles {
   // entry of that spelling, that is a refusal (FileCause::Other) too: nothing is guessed.
   virtual HostResult<std::string> hostNameIn(const std::string& directory,
                                              std::string_view component) = 0;
+
+  // The command line's new files. `createBeside` makes an empty file in the folder of `path`,
+  // under a name of its own, exclusively, opened for reading and writing and locked; its
+  // permission bits are those of the open file `model` that the process's file mode mask lets
+  // through. `putInPlace` then gives that file the name `path` in one step, and once that is
+  // done the folder's entry is on the medium; what is there under `path` is replaced only with
+  // `replace`, else FileCause::EntryExists. Closed before that (or ended by a signal), the file
+  // is removed: it never shows under `path` unfinished.
+  virtual HostResult<HostHandle> createBeside(const std::string& path, HostHandle model) = 0;
+  virtual std::optional<FileCause> putInPlace(HostHandle handle, const std::string& path,
+                                              bool replace) = 0;
 };
 
 }  // namespace varko

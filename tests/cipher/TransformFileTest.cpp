@@ -9,6 +9,7 @@
 
 #include "base/AlignedBuffer.h"
 #include "cipher/PasswordTransform.h"
+#include "cipher/TransformFailure.h"
 #include "files/BinaryFile.h"
 #include "files/FileErrors.h"
 #include "files/FileTable.h"
@@ -201,7 +202,7 @@ TEST_F(TransformFile, RequestToStopIsMetAtABlockBoundaryAfterTheFileIsClosed) {
 }
 
 // After a failure every byte before the failing position holds its new value and every byte
-// from it on its old one; nothing is closed or retried.
+// from it on its old one, and the failure says where that is; nothing is closed or retried.
 TEST_F(TransformFile, FailureLeavesTheFileSplitAtTheFailingPosition) {
   enum class Fault { read, write, full };
   struct Case {
@@ -242,8 +243,9 @@ TEST_F(TransformFile, FailureLeavesTheFileSplitAtTheFailingPosition) {
     try {
       transformFile(file, keyNumberOf("pw"), stops);
       ADD_FAILURE() << "no error at " << c.offset;
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.errorNumber(), c.error) << c.offset;
+    } catch (const TransformFailure& failure) {
+      EXPECT_EQ(failure.errorNumber(), c.error) << c.offset;
+      EXPECT_EQ(failure.reached(), c.offset);
     }
     EXPECT_EQ(stops.calls().back(), "abandon") << c.offset;
     const std::string now = faulty.contents(name);
@@ -266,6 +268,12 @@ class LargeZeroFile : public HostFiles {
   HostResult<HostHandle> open(const std::string&, FileAccess) override { return {3, {}}; }
   HostResult<HostHandle> create(const std::string&, FileAccess) override {
     return {-1, FileCause::Other};
+  }
+  HostResult<HostHandle> createBeside(const std::string&, HostHandle) override {
+    return {-1, FileCause::Other};
+  }
+  std::optional<FileCause> putInPlace(HostHandle, const std::string&, bool) override {
+    return FileCause::Other;
   }
   std::optional<FileCause> sync(HostHandle) override { return std::nullopt; }
   std::optional<FileCause> close(HostHandle) override { return std::nullopt; }

@@ -141,9 +141,9 @@ TEST_F(HostFileAccess, LinkSwappedInForTheCreatedFileIsNeverFollowed) {
   const std::string victim = (root / "elsewhere/VICTIM").string();
   // Each run creates a name of its own, told to the swapper through shared memory, so that a
   // link swapped in late for an earlier run's file is never there before the open.
-  auto* const current = static_cast<std::atomic<int>*>(
-      mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-           -1, 0));
+  auto* const current =
+      static_cast<std::atomic<int>*>(mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
+                                          MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   ASSERT_NE(current, MAP_FAILED);
   new (current) std::atomic<int>(0);
   const auto nameOf = [](int run) { return "N" + std::to_string(run) + ".TXT"; };
@@ -174,6 +174,46 @@ TEST_F(HostFileAccess, LinkSwappedInForTheCreatedFileIsNeverFollowed) {
   }
   munmap(current, sizeof(std::atomic<int>));
   EXPECT_EQ(followed, 0) << "of " << runs << " runs";
+}
+
+// The command line's new file, on the host: beside its path until its close puts it there.
+TEST_F(HostFileAccess, NewFileIsMadeBesideItsPathWithTheModelsBitsAndPutThereInOneStep) {
+  write("IN", "input");
+  fs::permissions(root / "IN", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_directory(root / "sub");
+  const mode_t mask = umask(022);
+  HostPathOpening input = BinaryFile::openHostPath(table, 1, "IN", FileAccess::ReadOnly, false);
+  HostPathOpening output = BinaryFile::createOutput(table, 2, "sub/OUT", *input.file, false);
+  umask(mask);
+  ASSERT_TRUE(output.file);
+  output.file->writeBlock(1, e2e::bytesOf("new"));
+  const std::vector<std::string> beside = e2e::namesIn(root / "sub");
+  ASSERT_EQ(beside.size(), 1u);
+  EXPECT_TRUE(beside.front().starts_with(".OUT.varko-")) << beside.front();
+  output.file->close();
+  EXPECT_EQ(e2e::namesIn(root / "sub"), std::vector<std::string>{"OUT"});
+  EXPECT_EQ(contents("sub/OUT"), "new");
+  EXPECT_EQ(fs::status(root / "sub/OUT").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(HostFileAccess, NewFileClosedAnyOtherWayLeavesNothing) {
+  write("IN", "input");
+  write("OUT", "old");
+  HostPathOpening input = BinaryFile::openHostPath(table, 1, "IN", FileAccess::ReadOnly, false);
+  // Not asked to replace it: the file there stays, and so does nothing else.
+  HostPathOpening refused = BinaryFile::createOutput(table, 2, "OUT", *input.file, false);
+  EXPECT_EQ(raisedError([&] { refused.file->close(); }), 58);
+  HostPathOpening unfinished = BinaryFile::createOutput(table, 2, "OUT", *input.file, true);
+  unfinished.file->writeBlock(1, e2e::bytesOf("part"));
+  closeAllFiles(table);
+  EXPECT_EQ(names(), (std::set<std::string>{"IN", "OUT"}));
+  EXPECT_EQ(contents("OUT"), "old");
+  HostPathOpening again = BinaryFile::openHostPath(table, 1, "IN", FileAccess::ReadOnly, false);
+  HostPathOpening replacing = BinaryFile::createOutput(table, 2, "OUT", *again.file, true);
+  replacing.file->writeBlock(1, e2e::bytesOf("new"));
+  replacing.file->close();
+  EXPECT_EQ(contents("OUT"), "new");
 }
 
 // However the file leaves the table, the terminal is given back the settings it had.

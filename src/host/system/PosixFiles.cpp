@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <random>
 #include <system_error>
 #include <vector>
 
@@ -101,6 +103,28 @@ int accessFlags(FileAccess access) {
 // refuses instead of hanging the run; transfers block again afterwards.
 constexpr int openFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
+// A path's folder and its last component, as createBeside and putInPlace split it.
+struct SplitPath {
+  std::string folder;
+  std::string name;
+};
+
+SplitPath splitPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The new file's name beside `name`: hidden, marked as ours, unique by a random part; at most 255
+// bytes however long `name` is.
+std::string unplacedName(std::string_view name) {
+  static constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static std::random_device random;
+  std::string unique;
+  for (int i = 0; i < 8; ++i) unique += letters[random() % letters.size()];
+  return "." + std::string(name.substr(0, 200)) + ".varko-" + unique;
+}
+
 int openRoot(const char* directory) {
   return ::open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
@@ -189,6 +213,11 @@ std::optional<FileCause> PosixFiles::sync(HostHandle handle) {
 }
 
 std::optional<FileCause> PosixFiles::close(HostHandle handle) {
+  if (const auto unplaced = unplaced_.find(handle); unplaced != unplaced_.end()) {
+    unlinkat(unplaced->second.directory, unplaced->second.name.c_str(), 0);
+    ::close(unplaced->second.directory);
+    unplaced_.erase(unplaced);
+  }
   releaseOpenFile(handle);
   // After EINTR the descriptor is gone all the same.
   if (::close(handle) < 0 && errno != EINTR) return causeOf(errno);
@@ -266,6 +295,58 @@ HostResult<std::string> PosixFiles::hostNameIn(const std::string& directory,
   if (exact || variants.empty()) return {name, std::nullopt};
   if (variants.size() > 1) return {{}, FileCause::Other};
   return {variants.front(), std::nullopt};
+}
+
+HostResult<HostHandle> PosixFiles::createBeside(const std::string& path, HostHandle model) {
+  struct stat status {};
+  if (fstat(model, &status) != 0) return {-1, causeOf(errno)};
+  const SplitPath split = splitPath(path);
+  if (split.name.empty()) return {-1, FileCause::LackOfAccess};
+  const int directory = retryingInterrupts(
+      [&] { return openat(root_, split.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (directory < 0) return {-1, causeOfOpening(errno, path)};
+  // A name another file took meanwhile is never used: another random one is tried.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = unplacedName(split.name);
+    const int fd = retryingInterrupts([&] {
+      return openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | openFlags,
+                    status.st_mode & 0777);
+    });
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) break;
+    const HostResult<HostHandle> opened = this->opened(fd, path);
+    if (!opened.ok()) {
+      unlinkat(directory, name.c_str(), 0);
+      ::close(directory);
+      return opened;
+    }
+    removeAtEnd(fd, directory, name);
+    unplaced_[fd] = {directory, std::move(name)};
+    return opened;
+  }
+  const int error = errno;
+  ::close(directory);
+  return {-1, causeOf(error)};
+}
+
+std::optional<FileCause> PosixFiles::putInPlace(HostHandle handle, const std::string& path,
+                                                bool replace) {
+  const auto unplaced = unplaced_.find(handle);
+  if (unplaced == unplaced_.end()) return FileCause::Other;
+  const int directory = unplaced->second.directory;
+  // Into the folder the file was made in, whatever became of the folder's name meanwhile.
+  if (renameat2(directory, unplaced->second.name.c_str(), directory, splitPath(path).name.c_str(),
+                replace ? 0 : RENAME_NOREPLACE) != 0) {
+    return causeOf(errno);
+  }
+  keepAtEnd(handle);
+  unplaced_.erase(unplaced);
+  const int synced = retryingInterrupts([&] { return fsync(directory); });
+  const int error = errno;
+  ::close(directory);
+  if (synced != 0 && error != EINVAL)
+    return error == ENOSPC ? FileCause::MediumFull : causeOf(error);
+  return std::nullopt;
 }
 
 }  // namespace varko::host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "seams/HostFiles.h"
@@ -33,14 +34,24 @@ class PosixFiles : public HostFiles {
   std::optional<FileCause> setRaw(HostHandle handle) override;
   HostResult<std::string> hostNameIn(const std::string& directory,
                                      std::string_view component) override;
+  HostResult<HostHandle> createBeside(const std::string& path, HostHandle model) override;
+  std::optional<FileCause> putInPlace(HostHandle handle, const std::string& path,
+                                      bool replace) override;
 
  private:
+  // A file made by createBeside and not put in place yet: its folder, open, and its name there.
+  struct Unplaced {
+    int directory;
+    std::string name;
+  };
+
   // The cause of a failed open or create of `path`, from errno.
   FileCause causeOfOpening(int error, const std::string& path) const;
   HostResult<HostHandle> opened(int fd, const std::string& path);
   HostResult<std::string> exactNameIn(const std::string& directory, std::string name) const;
 
   int root_;
+  std::map<HostHandle, Unplaced> unplaced_;
 };
 
 }  // namespace varko::host

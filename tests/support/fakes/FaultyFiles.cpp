@@ -65,6 +65,11 @@ FaultyFiles& FaultyFiles::makeReadOnly(const std::string& path) {
   return *this;
 }
 
+FaultyFiles& FaultyFiles::setPermissions(const std::string& path, unsigned bits) {
+  nodes_.at(path).permissions = bits;
+  return *this;
+}
+
 std::string FaultyFiles::contents(const std::string& path) const {
   const auto node = nodes_.find(path);
   return node == nodes_.end() ? std::string() : node->second.bytes;
@@ -75,7 +80,7 @@ void FaultyFiles::refuseOpen(const std::string& path, FileAccess access, FileCau
 }
 
 void FaultyFiles::refuseOpenAfterCreation(const std::string& path, FileAccess access,
-                                        FileCause cause) {
+                                          FileCause cause) {
   reopenRefusals_[{path, access}] = cause;
 }
 
@@ -169,6 +174,7 @@ std::optional<FileCause> FaultyFiles::close(HostHandle handle) {
   const auto entry = handles_.find(handle);
   if (entry == handles_.end()) return FileCause::Other;
   log("close " + entry->second.path);
+  if (entry->second.unplaced) nodes_.erase(entry->second.path);
   handles_.erase(entry);
   return closeRefusal_;
 }
@@ -243,6 +249,32 @@ HostResult<std::string> FaultyFiles::hostNameIn(const std::string& directory,
   }
   if (variants.size() > 1) return {{}, FileCause::Other};
   return {variants.empty() ? std::string(component) : variants.front(), std::nullopt};
+}
+
+HostResult<HostHandle> FaultyFiles::createBeside(const std::string& path, HostHandle model) {
+  const std::string unplaced = path + "~";
+  log("create " + unplaced + " rw");
+  if (createRefusal_) return {-1, createRefusal_};
+  if (const auto cause = unreachable(unplaced)) return {-1, cause};
+  const auto modelHandle = handles_.find(model);
+  if (modelHandle == handles_.end()) return {-1, FileCause::Other};
+  addFile(unplaced).setPermissions(unplaced, nodes_.at(modelHandle->second.path).permissions);
+  const HostHandle handle = handleFor(unplaced, FileAccess::ReadWrite);
+  handles_.at(handle).unplaced = true;
+  return {handle, std::nullopt};
+}
+
+std::optional<FileCause> FaultyFiles::putInPlace(HostHandle handle, const std::string& path,
+                                                 bool replace) {
+  const auto entry = handles_.find(handle);
+  if (entry == handles_.end() || !entry->second.unplaced) return FileCause::Other;
+  log("place " + entry->second.path + " as " + path);
+  if (placeRefusal_) return placeRefusal_;
+  if (!replace && nodes_.contains(path)) return FileCause::EntryExists;
+  nodes_[path] = nodes_.at(entry->second.path);
+  nodes_.erase(entry->second.path);
+  entry->second = {path, entry->second.access, false};
+  return std::nullopt;
 }
 
 }  // namespace varko::test

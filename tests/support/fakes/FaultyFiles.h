@@ -16,7 +16,8 @@ namespace varko::test {
 
 // A host file system in memory that fails on demand, and logs the opens, creations, syncs and
 // closes ("open NOTES.TXT rw", "create NOTES.TXT rw", "sync NOTES.TXT", "close NOTES.TXT";
-// accesses rw, w and r).
+// accesses rw, w and r). createBeside makes "PATH~" ("create OUT~ rw"), which putInPlace
+// renames ("place OUT~ as OUT") and an earlier close removes.
 // Paths are host paths relative to the root of drive C: ("DATA/NOTES.TXT"; a closing "/" names
 // a folder); names are kept as they are given, code page 437 bytes included. Faults stay until
 // the end of the test.
@@ -32,6 +33,10 @@ class FaultyFiles : public HostFiles {
   // access; writes through a read-only handle fail.
   FaultyFiles& makeReadOnly(const std::string& path);
 
+  // Permission bits, 0644 for a file added; a file made by createBeside takes its model's.
+  FaultyFiles& setPermissions(const std::string& path, unsigned bits);
+  unsigned permissionsOf(const std::string& path) const { return nodes_.at(path).permissions; }
+
   bool exists(const std::string& path) const { return nodes_.contains(path); }
   // The bytes of a file (empty for anything else).
   std::string contents(const std::string& path) const;
@@ -45,6 +50,7 @@ class FaultyFiles : public HostFiles {
   void refuseSync(FileCause cause) { syncRefusal_ = cause; }
   void refuseLength(FileCause cause) { lengthRefusal_ = cause; }
   void refuseSetRaw(FileCause cause) { rawRefusal_ = cause; }
+  void refusePutInPlace(FileCause cause) { placeRefusal_ = cause; }
   // Every read, or write, of the file whose bytes take in `offset` fails as a whole.
   void failReadAt(const std::string& path, std::int64_t offset, FileCause cause);
   void failWriteAt(const std::string& path, std::int64_t offset, FileCause cause);
@@ -74,6 +80,9 @@ class FaultyFiles : public HostFiles {
   std::optional<FileCause> setRaw(HostHandle handle) override;
   HostResult<std::string> hostNameIn(const std::string& directory,
                                      std::string_view component) override;
+  HostResult<HostHandle> createBeside(const std::string& path, HostHandle model) override;
+  std::optional<FileCause> putInPlace(HostHandle handle, const std::string& path,
+                                      bool replace) override;
 
  private:
   enum class Kind { Directory, File, Device, DanglingLink };
@@ -81,10 +90,12 @@ class FaultyFiles : public HostFiles {
     Kind kind;
     std::string bytes;
     bool readOnly = false;
+    unsigned permissions = 0644;
   };
   struct Handle {
     std::string path;
     FileAccess access;
+    bool unplaced = false;
   };
   struct Fault {
     std::int64_t offset;
@@ -112,6 +123,7 @@ class FaultyFiles : public HostFiles {
   std::optional<FileCause> syncRefusal_;
   std::optional<FileCause> lengthRefusal_;
   std::optional<FileCause> rawRefusal_;
+  std::optional<FileCause> placeRefusal_;
   std::vector<std::string> calls_;
   std::function<void(const std::string&)> observer_;
   std::int64_t bytesWritten_ = 0;
