@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BatchStops.h"
+#include "app/BatchStopReport.h"
 #include "app/KeySource.h"
 #include "app/Messages.h"
 #include "cipher/PasswordTransform.h"
@@ -20,6 +20,7 @@
 #include "host/system/CoreDumps.h"
 #include "host/system/Locale.h"
 #include "host/system/PosixFiles.h"
+#include "host/system/SignalStops.h"
 
 namespace varko {
 namespace {
@@ -36,7 +37,7 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 class TransformRun {
  public:
-  TransformRun(const TransformOptions& options, KeyNumber key, BatchStops& stops)
+  TransformRun(const TransformOptions& options, KeyNumber key, StopRequests& stops)
       : options_(options), key_(key), stops_(stops) {}
 
   FileResult inPlace(const std::string& path) {
@@ -155,7 +156,7 @@ class TransformRun {
 
   const TransformOptions& options_;
   KeyNumber key_;
-  BatchStops& stops_;
+  StopRequests& stops_;
   std::vector<SeenFile> seen_;
   host::PosixFiles hostFiles_;
   FileTable table_{hostFiles_};
@@ -185,7 +186,8 @@ int runTransformCommand(const CommandLine& line) {
   const TransformOptions& options = line.transform;
   // The memory is to hold the password: nothing of it in a core file.
   host::forbidCoreDumps();
-  BatchStops stops(options, !options.quiet && ::isatty(STDERR_FILENO));
+  BatchStopReport report(options, !options.quiet && ::isatty(STDERR_FILENO));
+  host::SignalStops stops(report);
   const ObtainedKey key = obtainKey(options, host::localeCharacterSet());
   if (!key.key) return key.status;
 
@@ -193,7 +195,7 @@ int runTransformCommand(const CommandLine& line) {
   bool anyFailed = false;
   const std::span<const std::string> files = line.files;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    stops.startFile(files[i], files.subspan(i + 1));
+    report.startFile(files[i], files.subspan(i + 1));
     const FileResult result =
         options.output ? run.intoOutput(files[i], *options.output) : run.inPlace(files[i]);
     anyFailed = anyFailed || result == FileResult::Failed;

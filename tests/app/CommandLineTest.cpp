@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +93,51 @@ TEST(CommandLine, AMisuseNamesTheOptionAsWritten) {
     EXPECT_EQ(line.request, Request::Misuse);
     EXPECT_EQ(line.misuse, misuse);
   }
+}
+
+// The option names in a tag line of the manual page: "-k" and "--key" in
+// `.BI \-k " N" "\fR, \fP\-\-key " N`.
+std::string namesInTag(std::string tag) {
+  for (const std::string_view escape : {"\\fR", "\\fP", "\\fB", "\\fI", "\\"}) {
+    for (std::size_t at; (at = tag.find(escape)) != std::string::npos;)
+      tag.erase(at, escape.size());
+  }
+  std::string names;
+  std::replace_if(
+      tag.begin(), tag.end(), [](char c) { return c == '"' || c == ','; }, ' ');
+  std::istringstream words(tag);
+  for (std::string word; words >> word;) {
+    if (word.starts_with('-') && word.find_first_not_of('-') != std::string::npos) {
+      names += (names.empty() ? "" : " ") + word;
+    }
+  }
+  return names;
+}
+
+// Each entry of the manual page's OPTIONS section, as its names ("-k --key"): the line after
+// each ".TP" is an entry's tag.
+std::set<std::string> manualOptions() {
+  const auto page = std::filesystem::path(__FILE__).parent_path() / "../../doc/varko.1";
+  std::ifstream in(page);
+  EXPECT_TRUE(in) << page;
+  std::set<std::string> options;
+  bool inOptions = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(".SH")) inOptions = line == ".SH OPTIONS";
+    if (inOptions && line == ".TP" && std::getline(in, line)) options.insert(namesInTag(line));
+  }
+  return options;
+}
+
+// --help is made from the option table, and so must the manual page's list be.
+TEST(CommandLine, TheManualPageListsTheOptionsOfTheTable) {
+  std::set<std::string> table;
+  for (const OptionSpelling& spelling : optionTable()) {
+    const std::string longName = "--" + std::string(spelling.longName);
+    table.insert(spelling.shortName != 0 ? std::string{'-', spelling.shortName, ' '} + longName
+                                         : longName);
+  }
+  EXPECT_EQ(manualOptions(), table);
 }
 
 }  // namespace

@@ -42,5 +42,27 @@ TEST(SignalEnds, ClosingTheTerminalAtTheFileNamePromptEndsTheRunByHangUp) {
   EXPECT_EQ(run.fileNames(), std::vector<std::string>{});
 }
 
+// The command line holds the password in its memory too: with core files allowed as large as
+// they come, a signal that dumps core, sent at the second prompt, leaves no core file behind.
+TEST(SignalEnds, AFaultAtTheCommandLinesPromptLeavesNoCoreFile) {
+  PtyRun run({.arguments = {"NOTES.TXT"}, .coreDumps = true});
+  run.writeFile("NOTES.TXT", "unchanged");
+  run.start();
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password: "); }));
+  run.type("zqxsecret\r");
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password again: "); }));
+  run.type("zqx");
+  ASSERT_TRUE(run.keepsRunningFor(200ms));
+
+  run.sendSignal(SIGABRT);
+  ASSERT_TRUE(run.waitForExit(10s)) << run.screen().dump();
+  EXPECT_EQ(run.terminatingSignal(), SIGABRT) << "exit status " << run.exitCode().value_or(-1);
+  EXPECT_FALSE(run.dumpedCore());
+  EXPECT_EQ(run.fileNames(), std::vector<std::string>{"NOTES.TXT"});
+  EXPECT_EQ(run.readFile("NOTES.TXT"), "unchanged");
+  EXPECT_EQ(run.received().find("zqx"), std::string::npos);
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+}
+
 }  // namespace
 }  // namespace varko::e2e

@@ -135,9 +135,9 @@ std::array<char, 16> bytesAt(int fd, std::int64_t offset) {
   return bytes;
 }
 
-// A run of the large file to the transform, stopped (SIGSTOP) once its first block is written
+// A run of the large file to the transform, suspended (SIGSTOP) once its first block is written
 // and before its last one is.
-class TransformStopped : public ::testing::Test {
+class TransformSuspended : public ::testing::Test {
  protected:
   void SetUp() override {
     run.writeFile(dataFile, "");
@@ -153,10 +153,10 @@ class TransformStopped : public ::testing::Test {
       std::this_thread::sleep_for(100us);
     }
     run.sendSignal(SIGSTOP);
-    const bool stopped = run.waitUntilStopped();
+    const bool suspended = run.waitUntilStopped();
     const bool lastBlockUntouched = allZero(bytesAt(fd, largeSize - 16));
     ::close(fd);
-    ASSERT_TRUE(stopped) << run.screen().dump();
+    ASSERT_TRUE(suspended) << run.screen().dump();
     ASSERT_TRUE(lastBlockUntouched) << "the transform was too quick to be caught";
   }
 
@@ -195,7 +195,7 @@ class TransformStopped : public ::testing::Test {
   PtyRun run;
 };
 
-TEST_F(TransformStopped, RequestIsHeldUntilTheFileIsWholeAndThenEndsTheRun) {
+TEST_F(TransformSuspended, RequestIsHeldUntilTheFileIsWholeAndThenEndsTheRun) {
   run.sendSignal(SIGTERM);
   run.sendSignal(SIGCONT);
 
@@ -208,7 +208,7 @@ TEST_F(TransformStopped, RequestIsHeldUntilTheFileIsWholeAndThenEndsTheRun) {
 }
 
 // Two requests came; the first one sent (the lower number arrives first) ends the run.
-TEST_F(TransformStopped, SecondRequestStopsAtABlockBoundary) {
+TEST_F(TransformSuspended, SecondRequestStopsAtABlockBoundary) {
   run.sendSignal(SIGTERM);
   run.sendSignal(SIGHUP);
   run.sendSignal(SIGCONT);
@@ -225,7 +225,7 @@ TEST_F(TransformStopped, SecondRequestStopsAtABlockBoundary) {
 
 // Keys typed while the run does not read them (here a password typed again, as someone who sees
 // the prompt still standing would) are thrown away, so the shell does not run them.
-TEST_F(TransformStopped, KeysTypedDuringTheTransformNeverReachTheShell) {
+TEST_F(TransformSuspended, KeysTypedDuringTheTransformNeverReachTheShell) {
   run.type("pw\r");
   run.sendSignal(SIGCONT);
 

@@ -57,7 +57,7 @@ LineOutcome HiddenPrompt::ask(std::string_view prompt, SecretLine& line) {
   // The terminal still edits the line and still sends Ctrl-C as a signal; it only stops
   // showing what is typed.
   hidden.c_lflag &= ~(ECHO | ECHOE | ECHOK | ECHONL);
-  // Given back by the signals too: a stop (Ctrl-Z) shows the shell an echoing terminal, and the
+  // Given back by the signals too: a suspend (Ctrl-Z) shows the shell an echoing terminal, and the
   // way on hides the typing again.
   holdTerminal(fd_, saved, hidden, {});
   if (setSettings(fd_, hidden) != 0) {

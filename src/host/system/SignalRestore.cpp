@@ -2,59 +2,21 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 
 #include "host/system/Interrupted.h"
 #include "host/system/OpenFiles.h"
+#include "host/system/SignalSet.h"
 #include "host/system/WriteAll.h"
 
 namespace varko::host {
 namespace {
-
-// What a signal whose default action ends the process is to the run.
-enum class Ending {
-  Request,  // sent to end the run (kill, a closed terminal, a shutdown): held during a transform
-  Fault,    // the program's own fault: handled even when it was ignored at the start
-  Other,
-};
-
-struct EndingSignal {
-  int number;
-  std::string_view name;
-  Ending kind;
-};
-
-// SIGPIPE is not among them: the output stream ignores it for the whole run. The real-time
-// signals end the process too; their range is known only at run time.
-constexpr auto endingSignals = std::to_array<EndingSignal>({
-    {SIGHUP, "SIGHUP", Ending::Request},     {SIGINT, "SIGINT", Ending::Request},
-    {SIGQUIT, "SIGQUIT", Ending::Request},   {SIGTERM, "SIGTERM", Ending::Request},
-    {SIGILL, "SIGILL", Ending::Fault},       {SIGTRAP, "SIGTRAP", Ending::Fault},
-    {SIGABRT, "SIGABRT", Ending::Fault},     {SIGBUS, "SIGBUS", Ending::Fault},
-    {SIGFPE, "SIGFPE", Ending::Fault},       {SIGSEGV, "SIGSEGV", Ending::Fault},
-    {SIGSYS, "SIGSYS", Ending::Fault},       {SIGUSR1, "SIGUSR1", Ending::Other},
-    {SIGUSR2, "SIGUSR2", Ending::Other},     {SIGALRM, "SIGALRM", Ending::Other},
-    {SIGVTALRM, "SIGVTALRM", Ending::Other}, {SIGPROF, "SIGPROF", Ending::Other},
-    {SIGXCPU, "SIGXCPU", Ending::Other},     {SIGPOLL, "SIGPOLL", Ending::Other},
-    {SIGPWR, "SIGPWR", Ending::Other},       {SIGSTKFLT, "SIGSTKFLT", Ending::Other},
-});
-
-const EndingSignal* endingSignalOf(int signal) {
-  const auto found = std::find_if(endingSignals.begin(), endingSignals.end(),
-                                  [signal](const EndingSignal& e) { return e.number == signal; });
-  return found == endingSignals.end() ? nullptr : &*found;
-}
-
-bool isRequest(int signal) {
-  const EndingSignal* ending = endingSignalOf(signal);
-  return ending != nullptr && ending->kind == Ending::Request;
-}
 
 // Bytes for a handler to write. A sequence that changes while the run goes on lives in two
 // slots: the one not in use is filled and then published, so a handler never sees half of one.
@@ -129,7 +91,7 @@ void endRun() {
 }
 
 void onEndingSignal(int signal) {
-  if (holding.load() && isRequest(signal)) {
+  if (holding.load() && isStopRequest(signal)) {
     if (requestsHeld.fetch_add(1) == 0) firstRequest.store(signal);
     return;
   }
@@ -137,7 +99,7 @@ void onEndingSignal(int signal) {
   endAsTheSignalWould(signal);
 }
 
-void onStop(int) {
+void onSuspend(int) {
   const int savedErrno = errno;
   const int fd = terminalFd.load();
   if (fd >= 0) giveBack(fd, false);
@@ -150,8 +112,8 @@ void onStop(int) {
   sigemptyset(&only);
   sigaddset(&only, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  // The process stops here. In an orphaned process group, which no shell could continue, the
-  // stop is not made and the run goes on at once.
+  // The process is suspended here. In an orphaned process group, which no shell could continue,
+  // the suspend is not made and the run goes on at once.
   raise(SIGTSTP);
   sigprocmask(SIG_BLOCK, &only, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);
@@ -184,6 +146,31 @@ void install(int signal, void (*handler)(int), bool leaveIgnored) {
   changed[static_cast<std::size_t>(signal)] = true;
 }
 
+// What each role installs, and whether a signal ignored at the start stays so.
+struct Handling {
+  void (*handler)(int);
+  bool leaveIgnored;
+};
+
+Handling handlingOf(SignalRole role) {
+  switch (role) {
+    case SignalRole::StopRequest:
+    case SignalRole::Ending:
+      return {onEndingSignal, true};
+    case SignalRole::Fault:
+      return {onEndingSignal, false};
+    case SignalRole::Ignored:
+      return {SIG_IGN, false};
+    case SignalRole::Suspend:
+      return {onSuspend, true};
+    case SignalRole::Continue:
+      return {onContinue, false};
+    case SignalRole::Resize:
+      return {onResize, false};
+  }
+  return {SIG_DFL, true};
+}
+
 }  // namespace
 
 void armSignals() {
@@ -192,14 +179,12 @@ void armSignals() {
   resized.store(false);
   holding.store(false);
   requestsHeld.store(0);
-  for (const EndingSignal& ending : endingSignals) {
-    install(ending.number, onEndingSignal, ending.kind != Ending::Fault);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (const std::optional<SignalRole> role = roleOf(signal)) {
+      const Handling handling = handlingOf(*role);
+      install(signal, handling.handler, handling.leaveIgnored);
+    }
   }
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, onEndingSignal, true);
-  install(SIGXFSZ, SIG_IGN, false);
-  install(SIGTSTP, onStop, true);
-  install(SIGCONT, onContinue, false);
-  install(SIGWINCH, onResize, false);
 }
 
 void disarmSignals() {
@@ -260,14 +245,6 @@ void endBySignal(int signal, std::string_view message) {
   endRun();
   writeAll(STDERR_FILENO, message.data(), message.size());
   endAsTheSignalWould(signal);
-}
-
-std::string signalName(int signal) {
-  if (const EndingSignal* ending = endingSignalOf(signal)) return std::string(ending->name);
-  if (signal >= SIGRTMIN && signal <= SIGRTMAX) {
-    return "SIGRTMIN+" + std::to_string(signal - SIGRTMIN);
-  }
-  return "signal " + std::to_string(signal);
 }
 
 }  // namespace varko::host

@@ -2,24 +2,20 @@
 
 #include <termios.h>
 
-#include <string>
 #include <string_view>
 
 namespace varko::host {
 
-// How the run meets signals while they are armed:
-// - a signal whose default action ends the process (SIGTERM, SIGHUP, SIGINT, SIGQUIT, the faults
-//   of the program, SIGUSR1, SIGALRM, SIGXCPU, the real-time signals and the rest) ends the run:
-//   the data files are closed (a terminal among them given back its settings), the run's terminal
-//   is given back (the bytes that undo the run's modes, its settings from before the run, the keys
-//   typed and not read thrown away), and the process ends as the signal would have ended it;
-// - SIGHUP, SIGTERM, SIGINT and SIGQUIT are only counted while a transform holds them;
-// - SIGXFSZ is ignored: a write past a file-size limit is an ordinary refused write;
-// - SIGTSTP gives the terminal back (typed keys kept) and stops the process; SIGCONT, also after
-//   a SIGSTOP, takes the terminal again and asks for the whole screen to be drawn again;
-// - SIGWINCH asks for the whole screen to be drawn again.
-// A signal that was ignored when the run started (nohup, a background job) stays ignored, except
-// the faults. The state is fixed-size and lock-free, so that a handler may use it at any moment.
+// How the run meets signals while they are armed, as their roles in SignalSet.h say:
+// - a signal that ends the run closes the data files (a terminal among them given back its
+//   settings), gives the run's terminal back (the bytes that undo the run's modes, its settings
+//   from before the run, the keys typed and not read thrown away), and ends the process as the
+//   signal would have ended it;
+// - a stop request is only counted while a transform holds the requests;
+// - a suspend gives the terminal back (typed keys kept) and suspends the process; on continuing
+//   (also after a SIGSTOP) the terminal is taken again and the whole screen is to be drawn again,
+//   as after a resize.
+// The state is fixed-size and lock-free, so that a handler may use it at any moment.
 
 // std::logic_error when armed already: one arming per process at a time.
 void armSignals();
@@ -27,8 +23,8 @@ void armSignals();
 void disarmSignals();
 
 // The run's terminal: its descriptor, its settings from before the run and those for the run,
-// and the bytes that set the run's modes again after a stop (at most 64). One terminal at a time:
-// std::logic_error when one is held already.
+// and the bytes that set the run's modes again after a suspend (at most 64). One terminal at a
+// time: std::logic_error when one is held already.
 void holdTerminal(int fd, const termios& before, const termios& during, std::string_view modes);
 // The bytes written when the terminal is given back, before its settings; std::length_error
 // beyond 256.
@@ -37,10 +33,10 @@ void setTerminalRestoreSequence(std::string_view bytes);
 // be a password typed again); from then on the signals leave it alone.
 void releaseTerminal();
 // Whether the whole screen is to be drawn again since the last call: the window size changed, or
-// the process went on after a stop.
+// the process went on after a suspend.
 bool takeResizeNotice();
 
-// From now on SIGHUP, SIGTERM, SIGINT and SIGQUIT are counted, not acted upon.
+// From now on the stop requests are counted, not acted upon.
 void holdStopRequests();
 // How many requests came since holdStopRequests.
 int stopRequestsHeld();
@@ -49,8 +45,5 @@ int releaseStopRequests();
 // Ends the run as `signal` ends it, from outside a handler: the data files closed, the terminal
 // given back, then `message` written to standard error, then the signal's default action.
 [[noreturn]] void endBySignal(int signal, std::string_view message);
-
-// The name of a signal that ends the process ("SIGTERM", "SIGRTMIN+3").
-std::string signalName(int signal);
 
 }  // namespace varko::host

@@ -1,24 +1,21 @@
 #include "host/system/SignalStops.h"
 
+#include "host/system/HowFarReport.h"
 #include "host/system/SignalRestore.h"
 
 namespace varko::host {
 namespace {
 
-// The line that says how far a stopped transform got.
-std::string howFarLine(std::string_view signalName, std::string_view fileName, std::int64_t done,
-                       std::int64_t length) {
-  std::string line = "varko: stopped by " + std::string(signalName) + " with " +
-                     std::to_string(done) + " of " + std::to_string(length) + " bytes of ";
-  // The name as the host spells it, with no control character to disturb the terminal.
-  for (const char c : fileName) line += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-  line += " transformed\n";
-  return line;
+StopReport& howFar() {
+  static HowFarReport report;
+  return report;
 }
 
 }  // namespace
 
-SignalStops::SignalStops() {
+SignalStops::SignalStops() : SignalStops(howFar()) {}
+
+SignalStops::SignalStops(StopReport& report) : report_(report) {
   armSignals();
 }
 
@@ -30,24 +27,27 @@ void SignalStops::hold(std::string_view name, std::int64_t length) {
   name_ = name;
   length_ = length;
   done_ = 0;
+  report_.began(length);
   holdStopRequests();
 }
 
 bool SignalStops::stopHere(std::int64_t done) {
   done_ = done;
+  report_.reached(done);
   return stopRequestsHeld() > 1;
 }
 
 void SignalStops::release() {
+  report_.ended();
   if (const int signal = releaseStopRequests()) {
-    endBySignal(signal, howFarLine(signalName(signal), name_, done_, length_));
+    endBySignal(signal, report_.stoppedLines(signal, {name_, done_, length_}));
   }
 }
 
-// Where the error left the file is not known here; the error's own report is lost as well, as
-// it would have been without the hold.
+// Where the error left the file is not known here.
 void SignalStops::abandon() {
-  if (const int signal = releaseStopRequests()) endBySignal(signal, {});
+  report_.ended();
+  if (const int signal = releaseStopRequests()) endBySignal(signal, report_.failedLines(signal));
 }
 
 }  // namespace varko::host

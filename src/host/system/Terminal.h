@@ -9,7 +9,7 @@ namespace varko::host {
 
 // The controlling terminal of the run: its file descriptor, put into raw mode for the run and
 // given back its settings at every end, also when a signal ends the process, and for the time of
-// a stop (the signal handlers, see SignalRestore.h, do that once they are armed).
+// a suspend (the signal handlers, see SignalRestore.h, do that once they are armed).
 class Terminal {
  public:
   // Works on `fd` (a terminal, left open afterwards): saves its settings and switches to raw
@@ -37,11 +37,11 @@ class Terminal {
   // (idempotent).
   void restore();
 
-  // A window size change, or a continue after a stop, is noted by its signal handler and acted
+  // A window size change, or a continue after a suspend, is noted by its signal handler and acted
   // upon here, from the waits: the whole screen is drawn again.
   void setResizeHandler(std::function<void()> handler) { onResize_ = std::move(handler); }
   void handlePendingResize();
-  // Whether the window size changed (or the process went on after a stop) since the last look;
+  // Whether the window size changed (or the process went on after a suspend) since the last look;
   // the change is then taken, and the resize handler is not called for it.
   bool takeResize();
 

@@ -21,10 +21,10 @@ ScreenSize screenSizeFor(const Terminal& terminal) {
           .rows = std::max(fitted.rows, smallestScreen.rows)};
 }
 
-// What a stopping signal writes: first CAN, which abandons any escape sequence that a frame
-// interrupted halfway left open; the end of a synchronized update; default colours, the cursor's
-// default shape, the cursor shown. Once a screen is shown, the cursor goes to the line below it
-// (the terminal scrolls when the screen reaches its last row), so that the shell's prompt
+// What a signal that ends or suspends the run writes: first CAN, which abandons any escape sequence
+// that a frame interrupted halfway left open; the end of a synchronized update; default colours,
+// the cursor's default shape, the cursor shown. Once a screen is shown, the cursor goes to the line
+// below it (the terminal scrolls when the screen reaches its last row), so that the shell's prompt
 // leaves the screen readable.
 std::string signalRestoreSequence(bool showing, ScreenSize visible) {
   std::string bytes;

@@ -12,7 +12,7 @@ namespace varko::e2e {
 namespace {
 
 using test::referenceTransform;
-// While the run is stopped the shell has the terminal: it prints its notice and its prompt
+// While the run is suspended the shell has the terminal: it prints its notice and its prompt
 // and puts the terminal in the settings it likes, which are the settings from before the run.
 void shellHasTheTerminal(PtyRun& run) {
   run.setSettings(run.settingsBefore());
@@ -36,7 +36,7 @@ void expectTheRunTakenUpAgain(PtyRun& run, const std::string& content) {
   EXPECT_EQ(run.readFile("NOTES.TXT"), referenceTransform(content, "secret"));
 }
 
-class StopAndContinue : public ::testing::Test {
+class SuspendAndContinue : public ::testing::Test {
  protected:
   void SetUp() override {
     run.writeFile("NOTES.TXT", content);
@@ -51,7 +51,7 @@ class StopAndContinue : public ::testing::Test {
   PtyRun run{{.jobControl = true}};
 };
 
-TEST_F(StopAndContinue, SigtstpGivesTheTerminalBackAndSigcontTakesItAgain) {
+TEST_F(SuspendAndContinue, SigtstpGivesTheTerminalBackAndSigcontTakesItAgain) {
   run.sendSignal(SIGTSTP);
   ASSERT_TRUE(run.waitUntilStopped()) << run.screen().dump();
   EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
@@ -61,8 +61,9 @@ TEST_F(StopAndContinue, SigtstpGivesTheTerminalBackAndSigcontTakesItAgain) {
   ASSERT_NO_FATAL_FAILURE(expectTheRunTakenUpAgain(run, content));
 }
 
-// SIGSTOP cannot be caught: the terminal stays as the run left it until the shell changes it.
-TEST_F(StopAndContinue, SigstopFromOutsideAndSigcontTakeTheTerminalAgain) {
+// A suspend by SIGSTOP cannot be caught: the terminal stays as the run left it until the shell
+// changes it.
+TEST_F(SuspendAndContinue, SigstopFromOutsideAndSigcontTakeTheTerminalAgain) {
   run.sendSignal(SIGSTOP);
   ASSERT_TRUE(run.waitUntilStopped()) << run.screen().dump();
   EXPECT_TRUE(run.inRawMode());

@@ -1,7 +1,6 @@
-#include "app/BatchStops.h"
+#include "app/BatchStopReport.h"
 
 #include "app/Messages.h"
-#include "host/system/SignalRestore.h"
 
 namespace varko {
 namespace {
@@ -34,63 +33,50 @@ std::string doneLine(const TransformOptions& options, const std::string& path,
          (count == 1 ? " byte" : " bytes") + " transformed";
 }
 
-BatchStops::BatchStops(const TransformOptions& options, bool showProgress)
-    : options_(options), showProgress_(showProgress) {
-  host::armSignals();
-}
+BatchStopReport::BatchStopReport(const TransformOptions& options, bool showProgress)
+    : options_(options), showProgress_(showProgress) {}
 
-BatchStops::~BatchStops() {
-  host::disarmSignals();
-}
-
-void BatchStops::startFile(const std::string& path, std::span<const std::string> later) {
+void BatchStopReport::startFile(const std::string& path, std::span<const std::string> later) {
   path_ = path;
   later_ = later;
 }
 
-void BatchStops::hold(std::string_view, std::int64_t length) {
-  length_ = length;
-  done_ = options_.from;
+void BatchStopReport::began(std::int64_t length) {
   progress_.emplace(shownName(options_, path_), options_.from, length, showProgress_);
-  host::holdStopRequests();
 }
 
-bool BatchStops::stopHere(std::int64_t done) {
-  done_ = done;
+void BatchStopReport::reached(std::int64_t done) {
   progress_->update(done);
-  return host::stopRequestsHeld() > 1;
 }
 
-void BatchStops::release() {
+void BatchStopReport::ended() {
   progress_.reset();
-  const int signal = host::releaseStopRequests();
-  if (signal == 0) return;
+}
+
+std::string BatchStopReport::stoppedLines(int, const host::StoppedTransform& transform) const {
+  const std::string done = std::to_string(transform.done);
+  const std::string length = std::to_string(transform.length);
   std::string current;
-  if (done_ == length_) {
-    if (!options_.quiet) current = line(doneLine(options_, path_, length_));
+  if (transform.done == transform.length) {
+    if (!options_.quiet) current = line(doneLine(options_, path_, transform.length));
   } else if (options_.output) {
     // The output holds no whole result; the input was only read.
-    current = line(*options_.output + ": stopped at byte " + std::to_string(done_) + " of " +
-                   std::to_string(length_) + ", " + path_ +
+    current = line(*options_.output + ": stopped at byte " + done + " of " + length + ", " + path_ +
                    " is as it was: run the same command again with -f");
   } else {
-    current = line(path_ + ": stopped at byte " + std::to_string(done_) + " of " +
-                   std::to_string(length_) +
-                   "; finish it with: " + finishCommand(options_, done_, path_));
+    current = line(path_ + ": stopped at byte " + done + " of " + length +
+                   "; finish it with: " + finishCommand(options_, transform.done, path_));
   }
-  host::endBySignal(signal, linesAtTheEnd(current));
+  return linesAtTheEnd(current);
 }
 
 // Where the error left the file is not known here; the error's own report is lost, as it would
 // have been without the hold.
-void BatchStops::abandon() {
-  progress_.reset();
-  const int signal = host::releaseStopRequests();
-  if (signal == 0) return;
-  host::endBySignal(signal, linesAtTheEnd(line(shownName(options_, path_) + ": failed")));
+std::string BatchStopReport::failedLines(int) const {
+  return linesAtTheEnd(line(shownName(options_, path_) + ": failed"));
 }
 
-std::string BatchStops::linesAtTheEnd(std::string currentFile) const {
+std::string BatchStopReport::linesAtTheEnd(std::string currentFile) const {
   for (const std::string& path : later_) currentFile += line(path + ": not started");
   return currentFile;
 }

@@ -4,33 +4,28 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "app/CommandLine.h"
 #include "app/FileProgress.h"
-#include "seams/StopRequests.h"
+#include "host/system/StopReport.h"
 
 namespace varko {
 
-// The host's requests to stop (its signals) as a command-line run meets them, armed for the
-// object's life (one per process). A request during a transform is held until the file is whole;
-// a second one stops the file at the next block boundary. Either way the request then ends the
-// run, once standard error has said how to go on: the command that finishes the stopped file,
-// and the files not started. Meanwhile it shows the file's progress.
-class BatchStops final : public StopRequests {
+// The command line's report of a transform that the stop requests are held for: meanwhile the
+// file's progress; when a request ends the run, the command that finishes the stopped file, and
+// the files not started.
+class BatchStopReport final : public host::StopReport {
  public:
-  BatchStops(const TransformOptions& options, bool showProgress);
-  ~BatchStops() override;
-  BatchStops(const BatchStops&) = delete;
-  BatchStops& operator=(const BatchStops&) = delete;
+  BatchStopReport(const TransformOptions& options, bool showProgress);
 
   // The file transformed next, as the command line names it, and the files after it.
   void startFile(const std::string& path, std::span<const std::string> later);
 
-  void hold(std::string_view name, std::int64_t length) override;
-  bool stopHere(std::int64_t done) override;
-  void release() override;
-  void abandon() override;
+  void began(std::int64_t length) override;
+  void reached(std::int64_t done) override;
+  void ended() override;
+  std::string stoppedLines(int signal, const host::StoppedTransform& transform) const override;
+  std::string failedLines(int signal) const override;
 
  private:
   // The lines that go before the end of the run: the current file's, then the later files'.
@@ -40,8 +35,6 @@ class BatchStops final : public StopRequests {
   bool showProgress_;
   std::string path_;
   std::span<const std::string> later_;
-  std::int64_t length_ = 0;
-  std::int64_t done_ = 0;
   std::optional<FileProgress> progress_;
 };
 
