@@ -131,6 +131,19 @@ HostPathOpening BinaryFile::createOutput(FileTable& table, int number, const std
   return {BinaryFile(table, number), std::nullopt};
 }
 
+HostPathOpening BinaryFile::openStandardOutput(FileTable& table, int number) {
+  HostFiles& host = table.host();
+  const HostResult<HostHandle> opened = host.openStandardOutput();
+  if (!opened.ok()) return {std::nullopt, opened.failure};
+  try {
+    table.enter({number, FileAccess::WriteOnly, opened.value, true, 0, "-", "-", {}});
+  } catch (const std::bad_alloc&) {
+    host.close(opened.value);
+    throw;
+  }
+  return {BinaryFile(table, number), std::nullopt};
+}
+
 OpenFile& BinaryFile::entry(std::source_location where) {
   OpenFile* file = table_->find(number_);
   if (file == nullptr) raise(ErrorNumber::BadFileNameOrNumber, where);

@@ -50,6 +50,9 @@ class BinaryFile {
   // (replacing a file there only with `replace`). Every other end of it removes it.
   static HostPathOpening createOutput(FileTable& table, int number, const std::string& path,
                                       BinaryFile& model, bool replace);
+  // Standard output under `number` ("-"), written in turn as a device is: no positions, nothing
+  // to sync, its length the bytes written to it.
+  static HostPathOpening openStandardOutput(FileTable& table, int number);
 
   // The name the host knows the file by, relative to the folder of drive C:.
   const std::string& hostPath(std::source_location where = std::source_location::current());

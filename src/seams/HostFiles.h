@@ -105,6 +105,10 @@ class HostFiles {
   virtual HostResult<HostHandle> createBeside(const std::string& path, HostHandle model) = 0;
   virtual std::optional<FileCause> putInPlace(HostHandle handle, const std::string& path,
                                               bool replace) = 0;
+  // Standard output, for bytes written in turn: a handle of its own, not locked; each write goes
+  // after the one before whatever its offset, nothing is synced, and a reader that has gone makes
+  // a refused write, never the end of the process.
+  virtual HostResult<HostHandle> openStandardOutput() = 0;
 };
 
 }  // namespace varko

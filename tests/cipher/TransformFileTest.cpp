@@ -275,6 +275,7 @@ class LargeZeroFile : public HostFiles {
   std::optional<FileCause> putInPlace(HostHandle, const std::string&, bool) override {
     return FileCause::Other;
   }
+  HostResult<HostHandle> openStandardOutput() override { return {-1, FileCause::Other}; }
   std::optional<FileCause> sync(HostHandle) override { return std::nullopt; }
   std::optional<FileCause> close(HostHandle) override { return std::nullopt; }
   HostResult<std::size_t> read(HostHandle, std::int64_t offset,

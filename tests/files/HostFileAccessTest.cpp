@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,54 @@ TEST_F(HostFileAccess, NewFileClosedAnyOtherWayLeavesNothing) {
   replacing.file->writeBlock(1, e2e::bytesOf("new"));
   replacing.file->close();
   EXPECT_EQ(contents("OUT"), "new");
+}
+
+// Standard output for the time of a test: a pipe, whose reading end the test holds.
+class PipedStandardOutput {
+ public:
+  PipedStandardOutput() : saved_(dup(STDOUT_FILENO)) {
+    int ends[2];
+    if (pipe(ends) != 0) throw std::runtime_error("no pipe");
+    reader_ = ends[0];
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[1]);
+  }
+  ~PipedStandardOutput() {
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+    if (reader_ >= 0) close(reader_);
+  }
+  PipedStandardOutput(const PipedStandardOutput&) = delete;
+  PipedStandardOutput& operator=(const PipedStandardOutput&) = delete;
+
+  std::string available() {
+    std::string bytes(4096, '\0');
+    const ssize_t count = read(reader_, bytes.data(), bytes.size());
+    return bytes.substr(0, count > 0 ? static_cast<std::size_t>(count) : 0);
+  }
+  void closeReader() {
+    close(reader_);
+    reader_ = -1;
+  }
+
+ private:
+  int saved_;
+  int reader_ = -1;
+};
+
+// Written in turn whatever the positions; a reader that has gone makes a failed write of that
+// file, and the process goes on.
+TEST_F(HostFileAccess, StandardOutputIsWrittenInTurnAndAClosedPipeIsAFailedWrite) {
+  PipedStandardOutput piped;
+  HostPathOpening output = BinaryFile::openStandardOutput(table, 2);
+  ASSERT_TRUE(output.file);
+  output.file->writeBlock(1, e2e::bytesOf("first "));
+  output.file->writeBlock(1, e2e::bytesOf("second"));
+  EXPECT_EQ(output.file->length(), 12);
+  EXPECT_EQ(piped.available(), "first second");
+  piped.closeReader();
+  EXPECT_EQ(raisedError([&] { output.file->writeBlock(13, e2e::bytesOf("lost")); }), 57);
+  output.file->close();
 }
 
 // However the file leaves the table, the terminal is given back the settings it had.

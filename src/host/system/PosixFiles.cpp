@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <random>
 #include <system_error>
@@ -125,6 +126,13 @@ std::string unplacedName(std::string_view name) {
   return "." + std::string(name.substr(0, 200)) + ".varko-" + unique;
 }
 
+// The outcome of a write's count: ENOSPC and EDQUOT mean a full medium, nothing written.
+HostResult<std::size_t> written(ssize_t count) {
+  if (count < 0 && (errno == ENOSPC || errno == EDQUOT)) return {0, std::nullopt};
+  if (count < 0) return {0, causeOf(errno)};
+  return {static_cast<std::size_t>(count), std::nullopt};
+}
+
 int openRoot(const char* directory) {
   return ::open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
@@ -200,6 +208,7 @@ HostResult<HostHandle> PosixFiles::create(const std::string& path, FileAccess ac
 }
 
 std::optional<FileCause> PosixFiles::sync(HostHandle handle) {
+  if (streams_.contains(handle)) return std::nullopt;
   if (retryingInterrupts([&] { return fdatasync(handle); }) == 0) return std::nullopt;
   switch (errno) {
     case EINVAL:  // a pipe or the like, which keeps nothing
@@ -218,6 +227,7 @@ std::optional<FileCause> PosixFiles::close(HostHandle handle) {
     ::close(unplaced->second.directory);
     unplaced_.erase(unplaced);
   }
+  streams_.erase(handle);
   releaseOpenFile(handle);
   // After EINTR the descriptor is gone all the same.
   if (::close(handle) < 0 && errno != EINTR) return causeOf(errno);
@@ -237,14 +247,14 @@ HostResult<std::size_t> PosixFiles::read(HostHandle handle, std::int64_t offset,
 
 HostResult<std::size_t> PosixFiles::write(HostHandle handle, std::int64_t offset,
                                           std::span<const std::uint8_t> bytes) {
+  const auto inTurn = [&] {
+    return retryingInterrupts([&] { return ::write(handle, bytes.data(), bytes.size()); });
+  };
+  if (streams_.contains(handle)) return written(inTurn());
   ssize_t count =
       retryingInterrupts([&] { return pwrite(handle, bytes.data(), bytes.size(), offset); });
-  if (count < 0 && errno == ESPIPE) {
-    count = retryingInterrupts([&] { return ::write(handle, bytes.data(), bytes.size()); });
-  }
-  if (count < 0 && (errno == ENOSPC || errno == EDQUOT)) return {0, std::nullopt};
-  if (count < 0) return {0, causeOf(errno)};
-  return {static_cast<std::size_t>(count), std::nullopt};
+  if (count < 0 && errno == ESPIPE) count = inTurn();
+  return written(count);
 }
 
 HostResult<std::int64_t> PosixFiles::length(HostHandle handle) {
@@ -347,6 +357,16 @@ std::optional<FileCause> PosixFiles::putInPlace(HostHandle handle, const std::st
   if (synced != 0 && error != EINVAL)
     return error == ENOSPC ? FileCause::MediumFull : causeOf(error);
   return std::nullopt;
+}
+
+HostResult<HostHandle> PosixFiles::openStandardOutput() {
+  // A closed pipe is then a write refused with EPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
+  const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return {-1, causeOf(errno)};
+  streams_.insert(fd);
+  registerOpenFile(fd);
+  return {fd, std::nullopt};
 }
 
 }  // namespace varko::host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "seams/HostFiles.h"
@@ -37,6 +38,7 @@ class PosixFiles : public HostFiles {
   HostResult<HostHandle> createBeside(const std::string& path, HostHandle model) override;
   std::optional<FileCause> putInPlace(HostHandle handle, const std::string& path,
                                       bool replace) override;
+  HostResult<HostHandle> openStandardOutput() override;
 
  private:
   // A file made by createBeside and not put in place yet: its folder, open, and its name there.
@@ -52,6 +54,8 @@ class PosixFiles : public HostFiles {
 
   int root_;
   std::map<HostHandle, Unplaced> unplaced_;
+  // Handles written in turn, without positions.
+  std::set<HostHandle> streams_;
 };
 
 }  // namespace varko::host

@@ -277,4 +277,10 @@ std::optional<FileCause> FaultyFiles::putInPlace(HostHandle handle, const std::s
   return std::nullopt;
 }
 
+HostResult<HostHandle> FaultyFiles::openStandardOutput() {
+  log("open standard output");
+  if (!nodes_.contains("-")) addFile("-");
+  return {handleFor("-", FileAccess::WriteOnly), std::nullopt};
+}
+
 }  // namespace varko::test

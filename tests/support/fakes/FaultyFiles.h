@@ -17,7 +17,8 @@ namespace varko::test {
 // A host file system in memory that fails on demand, and logs the opens, creations, syncs and
 // closes ("open NOTES.TXT rw", "create NOTES.TXT rw", "sync NOTES.TXT", "close NOTES.TXT";
 // accesses rw, w and r). createBeside makes "PATH~" ("create OUT~ rw"), which putInPlace
-// renames ("place OUT~ as OUT") and an earlier close removes.
+// renames ("place OUT~ as OUT") and an earlier close removes; standard output is the file "-"
+// ("open standard output").
 // Paths are host paths relative to the root of drive C: ("DATA/NOTES.TXT"; a closing "/" names
 // a folder); names are kept as they are given, code page 437 bytes included. Faults stay until
 // the end of the test.
@@ -81,6 +82,7 @@ class FaultyFiles : public HostFiles {
   HostResult<std::string> hostNameIn(const std::string& directory,
                                      std::string_view component) override;
   HostResult<HostHandle> createBeside(const std::string& path, HostHandle model) override;
+  HostResult<HostHandle> openStandardOutput() override;
   std::optional<FileCause> putInPlace(HostHandle handle, const std::string& path,
                                       bool replace) override;
 
