@@ -11,9 +11,6 @@ namespace varko {
 constexpr char upperCaseOf(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
-constexpr char lowerCaseOf(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 std::string upperCase(std::string_view text);
 bool equalWithoutCase(std::string_view a, std::string_view b);
 

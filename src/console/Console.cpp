@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
+#include "base/LineEnd.h"
+
 namespace varko {
-namespace {
-
-constexpr std::string_view streamLineEnd = "\r\n";
-
-}  // namespace
 
 Console::Console(Display& display, KeyInput& keys, OutputStream& output, Redirection redirection)
     : display_(display),
@@ -66,7 +63,7 @@ void Console::streamCharacter(std::uint8_t code) {
 
 void Console::appendStreamCharacter(std::string& bytes, std::uint8_t code) {
   if (code == '\r' || code == '\n') {
-    bytes += streamLineEnd;
+    bytes += lineEnd;
     streamColumn_ = 1;
   } else {
     bytes += static_cast<char>(code);
@@ -84,7 +81,7 @@ void Console::writeStandardOutput(std::string_view bytes) {
 
 void Console::echoToOutput(std::string_view text) {
   output_.write(text);
-  output_.write(streamLineEnd);
+  output_.write(lineEnd);
   streamColumn_ = 1;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Wipe.h"
+#include "console/TabStops.h"
 
 namespace varko {
 namespace {
@@ -31,7 +32,6 @@ InsertEffect insertEffectOf(EditCommand command) {
   return InsertEffect::Off;
 }
 
-constexpr std::size_t tabWidth = 8;
 constexpr std::string_view blanks = "        ";
 
 bool isWordCharacter(char c) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/TabStops.h"
 #include "errors/RunError.h"
 
 namespace varko {
@@ -12,7 +13,6 @@ namespace {
 
 constexpr std::uint8_t blank = ' ';
 constexpr int keyWidth = 8;
-constexpr int tabWidth = 8;
 
 // The labels of the function-key line; keys beyond the tenth have none.
 constexpr std::array<std::string_view, 10> keyLabels = {"1", "2", "3", "4", "5",
@@ -160,7 +160,8 @@ void TextScreen::lineEnd() {
 
 void TextScreen::tab() {
   storeGlyph(blank);
-  while ((column_ - 1) % tabWidth != 0 && column_ <= size_.columns) storeGlyph(blank);
+  while ((column_ - 1) % static_cast<int>(tabWidth) != 0 && column_ <= size_.columns)
+    storeGlyph(blank);
 }
 
 void TextScreen::home() {

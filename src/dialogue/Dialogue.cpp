@@ -7,6 +7,7 @@
 #include "base/Wipe.h"
 #include "cipher/PasswordTransform.h"
 #include "console/Console.h"
+#include "console/PcColours.h"
 #include "dialogue/Termination.h"
 #include "dialogue/Title.h"
 #include "files/BinaryFile.h"
@@ -14,8 +15,8 @@
 namespace varko {
 namespace {
 
-// Colour numbers of the screens.
-constexpr int black = 0, lightGrey = 7, darkGrey = 8, lightBlue = 9, lightCyan = 11, white = 15;
+using namespace pc;
+
 constexpr std::size_t longestName = 11;
 
 // The two questions, each on a fresh screen, with the letters of the answers standing out.

@@ -1,15 +1,11 @@
 #include "dialogue/Termination.h"
 
+#include "base/LineEnd.h"
 #include "console/Console.h"
 #include "errors/ErrorReport.h"
 #include "files/BinaryFile.h"
 
 namespace varko {
-namespace {
-
-constexpr std::string_view lineEnd = "\r\n";
-
-}  // namespace
 
 Termination::Termination(Console& console, FileTable& files) : console_(console), files_(files) {}
 

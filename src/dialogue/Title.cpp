@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/Console.h"
+#include "console/PcColours.h"
 #include "seams/Clock.h"
 
 namespace varko {
@@ -14,7 +15,7 @@ constexpr std::string_view versionText =
     "1.0";
 constexpr int titleRow = 12, titleColumn = 24;
 constexpr int versionRow = 13, versionColumn = 20;
-constexpr int titleColour = 9, dotColour = 11, black = 0;
+constexpr int titleColour = pc::lightBlue, dotColour = pc::lightCyan;
 
 }  // namespace
 
@@ -27,11 +28,11 @@ void playTitle(Console& console, Clock& clock) {
   console.clearScreen();
   for (std::size_t length = 1; length <= titleText.size(); ++length) {
     console.setCursor(titleRow, titleColumn);
-    console.setColours(titleColour, black);
+    console.setColours(titleColour, pc::black);
     console.writeText(titleText.substr(0, length));
     pause(console, clock, 0.5);
   }
-  console.setColours(dotColour, black);
+  console.setColours(dotColour, pc::black);
   for (int dot = 0; dot < 3; ++dot) {
     console.writeText(".");
     pause(console, clock, 0.5);

@@ -1,9 +1,10 @@
 #include "errors/ErrorReport.h"
 
+#include "base/LineEnd.h"
+
 namespace varko {
 namespace {
 
-constexpr std::string_view lineEnd = "\r\n";
 // The module field is always eight characters wide.
 constexpr std::string_view moduleName = "ZAFREN  ";
 

@@ -75,8 +75,6 @@ class BinaryFile {
 
   void close(std::source_location where = std::source_location::current());
 
-  int number() const { return number_; }
-
  private:
   BinaryFile(FileTable& table, int number) : table_(&table), number_(number) {}
 

@@ -32,9 +32,6 @@ struct OpenFile {
   std::optional<Destination> destination;
 };
 
-inline constexpr int lowestFileNumber = 1;
-inline constexpr int highestFileNumber = 255;
-
 // The table of open files, at most one per number, and the host calls that reach them.
 class FileTable {
  public:

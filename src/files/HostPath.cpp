@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
+#include "files/PathPreparation.h"
+
 namespace varko {
 namespace {
-
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
 
 // An empty extension is no extension: "README." and "README" are one name on drive C:, and the
 // host knows it without the dot.
@@ -22,7 +20,7 @@ HostResult<std::string> hostPathOf(HostFiles& host, std::string_view preparedPat
   std::string_view rest = preparedPath.substr(std::min<std::size_t>(2, preparedPath.size()));
   std::string path;
   while (!rest.empty()) {
-    const auto end = std::find_if(rest.begin(), rest.end(), isSeparator);
+    const auto end = std::find_if(rest.begin(), rest.end(), isPathSeparator);
     const std::string_view component(rest.begin(), end);
     rest.remove_prefix(component.size() + (end == rest.end() ? 0 : 1));
     // An empty component (a doubled or closing separator) names nothing to look up.
@@ -34,7 +32,7 @@ HostResult<std::string> hostPathOf(HostFiles& host, std::string_view preparedPat
   }
   // A closing separator makes the path name a folder, as it does on the host: a file of that
   // name is neither opened nor created.
-  if (!path.empty() && isSeparator(preparedPath.back())) path += '/';
+  if (!path.empty() && isPathSeparator(preparedPath.back())) path += '/';
   return {path, std::nullopt};
 }
 

@@ -13,10 +13,6 @@ constexpr std::string_view refusedCharacters = "\"+,:;<=>[]|";
 constexpr std::size_t nameLimit = 8;
 constexpr std::size_t extensionLimit = 3;
 
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
 bool isRefused(char c) {
   return static_cast<unsigned char>(c) < 32 || refusedCharacters.find(c) != std::string_view::npos;
 }
@@ -105,14 +101,14 @@ PreparedPath preparePath(std::string_view name, const DriveLayout& layout) {
   // closing "\".
   std::vector<Component> components;
   char separator = '\\';
-  if (!rest.empty() && isSeparator(rest.front())) {
+  if (!rest.empty() && isPathSeparator(rest.front())) {
     separator = rest.front();
     rest.remove_prefix(1);
   } else {
     components = componentsOf(drive->currentDirectory);
   }
   for (;;) {
-    const auto end = std::find_if(rest.begin(), rest.end(), isSeparator);
+    const auto end = std::find_if(rest.begin(), rest.end(), isPathSeparator);
     const std::string_view typed(rest.begin(), end);
     if (!addComponent(components, separator, typed)) return {{}, ErrorNumber::BadFileName};
     if (end == rest.end()) break;

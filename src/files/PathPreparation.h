@@ -29,6 +29,11 @@ struct PreparedPath {
   bool ok() const { return !error; }
 };
 
+// A path's components are separated by "\" or "/".
+constexpr bool isPathSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
 // Longest prepared path, drive and current directory included.
 inline constexpr std::size_t maximumPathLength = 129;
 

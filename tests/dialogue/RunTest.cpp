@@ -170,10 +170,10 @@ TEST(WholeRun, ErrorReportGoesToARedirectedOutputWithoutAKeyWait) {
   EXPECT_EQ(run.go(), ExitStatus::Failure);
   const std::string& out = run.output.bytes();
   const std::string head =
-      "\r\n  Filename : nodir\\x\r\n\r\nPath not found in module ZAFREN   at address ";
+      "\r\n  Filename : nodir\\x\r\n\r\n" + test::reportLine("Path not found", "");
   ASSERT_GE(out.size(), head.size());
   EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
-  EXPECT_NE(out.find("\r\nPath not found in module ZAFREN   at address "), std::string::npos);
+  EXPECT_NE(out.find("\r\n" + test::reportLine("Path not found", "")), std::string::npos);
   EXPECT_EQ(out.find("Hit any key"), std::string::npos);
   EXPECT_EQ(run.keys.remaining(), 1u);
 }
@@ -227,7 +227,8 @@ TEST(WholeRun, RedirectedInputEndingInThePasswordIsReported) {
   run.files.addFile("NOTES.TXT", notes);
   run.keys.type("notes\rEPsecr");
   EXPECT_EQ(run.go(), ExitStatus::Failure);
-  EXPECT_NE(run.output.bytes().find("Input past end of file in module ZAFREN"), std::string::npos);
+  EXPECT_NE(run.output.bytes().find(test::reportLine("Input past end of file", "")),
+            std::string::npos);
   EXPECT_EQ(run.output.bytes().find("secr"), std::string::npos);
   EXPECT_EQ(run.files.contents("NOTES.TXT"), notes);
 }

@@ -28,10 +28,6 @@ using test::referenceTransform;
 constexpr uid_t nobody = 65534;
 const std::string password = "secret";
 
-auto rowReads(int row, std::string text) {
-  return [row, text](const VtScreen& s) { return s.row(row) == text; };
-}
-
 // From the file-name prompt through both questions to the accepted password.
 void answerTheDialogue(PtyRun& run, const std::string& name) {
   ASSERT_TRUE(answerUpToThePassword(run, name));
@@ -227,8 +223,7 @@ TEST(FileAccess, ADiskThatCannotKeepTheBytesEndsTheRunWithAnErrorNotWithSuccess)
   ASSERT_NO_FATAL_FAILURE(answerTheDialogue(run, "notes"));
   ASSERT_TRUE(run.waitUntil(rowReads(6, std::string(hitAnyKey)))) << run.screen().dump();
   EXPECT_TRUE(std::regex_match(run.screen().row(4),
-                               std::regex("(Disk full|Device I/O error) in module ZAFREN   at "
-                                          "address [0-9A-F]{4}:[0-9A-F]{4}")))
+                               std::regex(test::reportPattern("(Disk full|Device I/O error)"))))
       << run.screen().row(4);
   EXPECT_FALSE(closingScreenShown(run.screen()));
   run.type(" ");

@@ -16,10 +16,6 @@ using test::referenceTransform;
 
 using ScreenCondition = std::function<bool(const VtScreen&)>;
 
-auto rowReads(int row, std::string text) {
-  return [row, text](const VtScreen& s) { return s.row(row) == text; };
-}
-
 // How many of `screens` the terminal showed one after the other, found by replaying every byte
 // that it received on a fresh terminal.
 std::size_t screensShownInTurn(const PtyRun& run, const std::vector<ScreenCondition>& screens) {

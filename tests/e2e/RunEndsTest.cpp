@@ -14,10 +14,6 @@ namespace {
 
 const std::regex pathNotFoundReport(test::reportPattern("Path not found"));
 
-auto rowReads(int row, std::string text) {
-  return [row, text](const VtScreen& s) { return s.row(row) == text; };
-}
-
 TEST(RunEnds, CtrlCAtThePasswordPromptBreaksAfterAKey) {
   PtyRun run;
   const std::string content = sampleContent();

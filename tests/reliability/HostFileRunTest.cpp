@@ -3,7 +3,6 @@
 // through a symbolic link, a folder that cannot be listed, and a name with an empty extension.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,7 +15,9 @@
 
 #include "QuickRun.h"
 #include "support/fakes/ReferenceKeystream.h"
+#include "support/fakes/ReportPattern.h"
 #include "support/pty/DialogueScreens.h"
+#include "support/pty/PseudoTerminal.h"
 #include "support/pty/PtyRun.h"
 #include "support/pty/ScratchDirectory.h"
 #include "support/pty/TerminalSettings.h"
@@ -47,9 +48,7 @@ std::string transformed(std::string bytes) {
 void expectErrorEnd(PtyRun& run, const std::string& message) {
   ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.row(6) == e2e::hitAnyKey; }))
       << run.screen().dump();
-  EXPECT_TRUE(std::regex_match(
-      run.screen().row(4),
-      std::regex(message + " in module ZAFREN   at address [0-9A-F]{4}:[0-9A-F]{4}")))
+  EXPECT_TRUE(std::regex_match(run.screen().row(4), std::regex(test::reportPattern(message))))
       << run.screen().row(4);
   run.type(" ");
   ASSERT_TRUE(run.waitForExit(10s)) << run.screen().dump();
@@ -84,10 +83,9 @@ TEST(OneRunPerFile, ASecondRunOnTheSameFileIsPermissionDeniedAndTheFileIsTransfo
     run.wait();
     EXPECT_EQ(run.exitCode(), 1);
   }
-  EXPECT_TRUE(std::regex_search(
-      readFile(second.standardOutput),
-      std::regex(
-          "\r\nPermission denied in module ZAFREN   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
+  EXPECT_TRUE(
+      std::regex_search(readFile(second.standardOutput),
+                        std::regex("\r\n" + test::reportPattern("Permission denied") + "\r\n$")))
       << readFile(second.standardOutput);
   EXPECT_EQ(first.readFile("NOTES.TXT"), content);
 
@@ -114,9 +112,8 @@ class TerminalAsTheFile : public ::testing::TestWithParam<RunEnd> {};
 // The file's terminal is switched to raw transfer at the open, and whatever ends the run, it has
 // its own settings again afterwards.
 TEST_P(TerminalAsTheFile, GetsItsSettingsBackAtTheEndOfTheRun) {
-  int master = -1;
-  int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const e2e::PseudoTerminal file;
+  const int slave = file.slave();
   termios before{};
   tcgetattr(slave, &before);
   PtyRun run;
@@ -136,7 +133,6 @@ TEST_P(TerminalAsTheFile, GetsItsSettingsBackAtTheEndOfTheRun) {
   tcgetattr(slave, &after);
   EXPECT_TRUE(e2e::sameSettings(after, before)) << e2e::describe(after);
   EXPECT_TRUE(e2e::sameSettings(run.settingsNow(), run.settingsBefore()));
-  close(master);
   close(slave);
 }
 

@@ -21,6 +21,7 @@
 
 #include "cipher/PasswordTransform.h"
 #include "support/fakes/ReferenceKeystream.h"
+#include "support/fakes/ReportPattern.h"
 #include "support/pty/DialogueScreens.h"
 #include "support/pty/PtyRun.h"
 #include "support/pty/TerminalSettings.h"
@@ -103,9 +104,8 @@ TEST(FileSizeLimit, RefusesTheWriteAtTheLimitWithTheReportOfARefusedWrite) {
 
   ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.row(6) == e2e::hitAnyKey; }))
       << run.screen().dump();
-  EXPECT_TRUE(std::regex_match(
-      run.screen().row(4),
-      std::regex("Path/File access error in module ZAFREN   at address [0-9A-F]{4}:[0-9A-F]{4}")))
+  EXPECT_TRUE(std::regex_match(run.screen().row(4),
+                               std::regex(test::reportPattern("Path/File access error"))))
       << run.screen().row(4);
   run.type(" ");
   ASSERT_TRUE(run.waitForExit(10s)) << run.screen().dump();

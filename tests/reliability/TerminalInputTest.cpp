@@ -1,12 +1,11 @@
 // Standard input redirected from another terminal: one that never sends anything, or one that
 // hangs up. Neither holds the run up.
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "support/pty/DialogueScreens.h"
+#include "support/pty/PseudoTerminal.h"
 #include "support/pty/PtyRun.h"
 #include "support/pty/TerminalSettings.h"
 
@@ -18,22 +17,11 @@ using namespace std::chrono_literals;
 
 class OtherTerminal : public ::testing::TestWithParam<bool> {
  protected:
-  OtherTerminal() {
-    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) ADD_FAILURE() << "openpty";
-  }
-  ~OtherTerminal() override {
-    if (master_ >= 0) close(master_);
-    close(slave_);
-  }
-  std::string slaveName() const { return ttyname(slave_); }
-  void hangUp() {
-    close(master_);
-    master_ = -1;
-  }
+  std::string slaveName() const { return other_.slaveName(); }
+  void hangUp() { other_.hangUp(); }
 
  private:
-  int master_ = -1;
-  int slave_ = -1;
+  e2e::PseudoTerminal other_;
 };
 
 // The keys come from the run's own terminal then: the other one is never waited for, whether it

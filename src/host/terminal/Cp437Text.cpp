@@ -1,9 +1,11 @@
 #include "host/terminal/Cp437Text.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "base/Wipe.h"
 #include "host/terminal/Cp437.h"
+#include "host/terminal/Utf8Lead.h"
 
 namespace varko::host {
 namespace {
@@ -17,30 +19,23 @@ constexpr std::uint8_t deleteCode = 127;
 bool decodeUtf8(std::string_view bytes, std::u32string& characters) {
   std::size_t i = 0;
   while (i < bytes.size()) {
-    const auto lead = static_cast<std::uint8_t>(bytes[i]);
-    std::size_t length;
-    char32_t c;
-    if (lead < 0x80) {
-      length = 1, c = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, c = lead & 0x07;
-    } else {
-      return false;
+    const auto byte = static_cast<std::uint8_t>(bytes[i++]);
+    if (byte < 0x80) {
+      characters += byte;
+      continue;
     }
-    if (i + length > bytes.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<std::uint8_t>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
+    const std::optional<Utf8Lead> lead = utf8LeadOf(byte);
+    if (!lead || bytes.size() - i < static_cast<std::size_t>(lead->continuations)) return false;
+    char32_t c = lead->bitsOf(byte);
+    for (int k = 0; k < lead->continuations; ++k) {
+      const auto next = static_cast<std::uint8_t>(bytes[i++]);
+      const bool first = k == 0;
+      if (next < (first ? lead->lowest : 0x80) || next > (first ? lead->highest : 0xBF)) {
+        return false;
+      }
       c = (c << 6) | (next & 0x3F);
     }
-    constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < shortest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
     characters += c;
-    i += length;
   }
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "base/TextOperations.h"
 #include "host/terminal/Cp437.h"
+#include "host/terminal/Utf8Lead.h"
 
 namespace varko::host {
 namespace {
@@ -168,19 +169,6 @@ std::optional<Parameters> parseParameters(std::string_view bytes) {
   }
   return parameters;
 }
-
-// Lead bytes of UTF-8 with the range their first continuation byte must lie in, so that
-// overlong forms, surrogates and code points beyond U+10FFFF are refused.
-struct Utf8Lead {
-  std::uint8_t first, last;
-  int continuations;
-  std::uint8_t lowest, highest;
-};
-constexpr Utf8Lead utf8Leads[] = {
-    {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
-    {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
-    {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
-};
 
 // A byte below 128 as the key that produces it: 0 is Ctrl-2 (Ctrl-Space), and both bytes that
 // terminals send for Backspace (Ctrl-H and DEL, whichever the terminal's erase character is) are
@@ -383,16 +371,14 @@ void KeyDecoder::abandonSequence() {
 }
 
 void KeyDecoder::startUtf8(std::uint8_t lead, bool alt) {
-  const auto* found =
-      std::find_if(std::begin(utf8Leads), std::end(utf8Leads),
-                   [&](const Utf8Lead& l) { return lead >= l.first && lead <= l.last; });
-  if (found == std::end(utf8Leads)) {
+  const std::optional<Utf8Lead> found = utf8LeadOf(lead);
+  if (!found) {
     state_ = State::Ground;  // not a lead byte: no character
     if (!alt) emitScan(scan::ForeignCharacter);
     return;
   }
   state_ = State::Utf8;
-  codePoint_ = lead & (0x7F >> (found->continuations + 1));
+  codePoint_ = found->bitsOf(lead);
   continuationsLeft_ = found->continuations;
   nextLowest_ = found->lowest;
   nextHighest_ = found->highest;

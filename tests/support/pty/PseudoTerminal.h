@@ -21,7 +21,7 @@ class PseudoTerminal {
       throw std::runtime_error("openpty");
   }
   ~PseudoTerminal() {
-    close(master_);
+    if (master_ >= 0) close(master_);
     close(slave_);
   }
   PseudoTerminal(const PseudoTerminal&) = delete;
@@ -29,6 +29,13 @@ class PseudoTerminal {
 
   int master() const { return master_; }
   int slave() const { return slave_; }
+  std::string slaveName() const { return ttyname(slave_); }
+
+  // Closes the test's side: the program's side sees the terminal hang up.
+  void hangUp() {
+    close(master_);
+    master_ = -1;
+  }
 
   void resize(unsigned short columns, unsigned short rows) const {
     winsize size{.ws_row = rows, .ws_col = columns, .ws_xpixel = 0, .ws_ypixel = 0};

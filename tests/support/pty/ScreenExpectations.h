@@ -4,7 +4,9 @@
 #include <termios.h>
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "support/pty/VtScreen.h"
 
@@ -35,6 +37,11 @@ struct Span {
 ::testing::AssertionResult blankExcept(const VtScreen& screen, std::initializer_list<int> rows);
 ::testing::AssertionResult cursorAt(const VtScreen& screen, int row, int column);
 ::testing::AssertionResult sameTerminalSettings(const termios& before, const termios& after);
+
+// For PtyRun::waitUntil: the row reads exactly `text`.
+inline auto rowReads(int row, std::string text) {
+  return [row, text = std::move(text)](const VtScreen& s) { return s.row(row) == text; };
+}
 
 class PtyRun;
 // Sends SIGTERM: the run ends by it and leaves the terminal's settings and cursor as they were.

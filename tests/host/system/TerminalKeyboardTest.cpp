@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
-#include <pty.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,17 +33,58 @@ class TerminalKeyboardTest : public ::testing::Test {
     pollfd ready{.fd = pty_.slave(), .events = POLLIN, .revents = 0};
     ASSERT_EQ(poll(&ready, 1, 2000), 1);
   }
+  // The next `count` keys, or fewer and a failure when one has not come within two seconds: a
+  // lost key fails the test rather than leave it waiting.
   std::vector<KeyPress> nextKeys(std::size_t count) {
     std::vector<KeyPress> keys;
+    const double deadline = monotonicSeconds() + 2;
     while (keys.size() < count) {
+      while (!keyboard_.keyWaiting()) {
+        if (monotonicSeconds() > deadline) {
+          ADD_FAILURE() << "only " << keys.size() << " of " << count << " keys came";
+          return keys;
+        }
+        keyboard_.readUntil(monotonicSeconds() + 0.01);
+      }
       const auto key = keyboard_.nextKey();
       if (!key) break;
       keys.push_back(*key);
     }
     return keys;
   }
+  std::optional<KeyPress> nextKey() {
+    const auto keys = nextKeys(1);
+    return keys.empty() ? std::nullopt : std::optional(keys.front());
+  }
+  // For a test of the blocking read itself: a key that has not come by the deadline is followed
+  // by `x`, so the read ends with a key the test does not expect.
+  void typeLater(std::chrono::milliseconds delay, const std::string& bytes) {
+    typist_ = std::thread([this, delay, bytes] {
+      std::this_thread::sleep_for(delay);
+      typeAndGuard(bytes);
+    });
+  }
+  void typeAndGuard(const std::string& bytes) {
+    type(bytes);
+    std::unique_lock lock(readMutex_);
+    if (!readDone_.wait_for(lock, std::chrono::seconds(2), [this] { return read_; })) type("x");
+  }
+  std::optional<KeyPress> blockingRead() {
+    const auto key = keyboard_.nextKey();
+    {
+      const std::lock_guard lock(readMutex_);
+      read_ = true;
+    }
+    readDone_.notify_one();
+    typist_.join();
+    return key;
+  }
 
   e2e::PseudoTerminal pty_;
+  std::thread typist_;
+  std::mutex readMutex_;
+  std::condition_variable readDone_;
+  bool read_ = false;
   const SignalStops signals_;
   Terminal terminal_{pty_.slave()};
   TerminalKeyboard keyboard_{terminal_, CharacterSet::Utf8};
@@ -65,7 +109,7 @@ TEST_F(TerminalKeyboardTest, SequenceSplitAcrossReadsIsOneKey) {
   awaitArrival();
   EXPECT_FALSE(keyboard_.keyWaiting());  // read, but not yet a key
   type("5D");
-  EXPECT_EQ(keyboard_.nextKey(), (KeyPress{0, scan::CtrlLeft}));
+  EXPECT_EQ(nextKey(), (KeyPress{0, scan::CtrlLeft}));
 }
 
 TEST_F(TerminalKeyboardTest, KeyWaitingSeesTypedKeysWithoutTakingThem) {
@@ -86,24 +130,23 @@ TEST_F(TerminalKeyboardTest, DiscardDropsDecodedAndUnreadKeys) {
   keyboard_.discardTypeahead();
   EXPECT_FALSE(keyboard_.keyWaiting());
   type("g");
-  EXPECT_EQ(keyboard_.nextKey(), (KeyPress{'g', 0}));
+  EXPECT_EQ(nextKey(), (KeyPress{'g', 0}));
 }
 
 TEST_F(TerminalKeyboardTest, ResizeWhileWaitingIsHandledAndTheWaitGoesOn) {
   std::atomic<int> resizes = 0;
   terminal_.setResizeHandler([&] { ++resizes; });
   const pthread_t waiter = pthread_self();
-  std::thread typist([&] {
+  typist_ = std::thread([&] {
     // Until the waiting reader has seen one: a signal that comes before its wait is only noted.
-    while (resizes == 0) {
+    const double deadline = monotonicSeconds() + 2;
+    while (resizes == 0 && monotonicSeconds() < deadline) {
       pthread_kill(waiter, SIGWINCH);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    type("k");
+    typeAndGuard("k");
   });
-  const auto key = keyboard_.nextKey();
-  typist.join();
-  EXPECT_EQ(key, (KeyPress{'k', 0}));
+  EXPECT_EQ(blockingRead(), (KeyPress{'k', 0}));
   EXPECT_GE(resizes, 1);
 }
 
@@ -135,28 +178,18 @@ TEST_F(TerminalKeyboardTest, APauseLastsItsTimeAndKeepsTheKeys) {
 // The rest of a character may come long after its first byte: no timeout drops it.
 TEST_F(TerminalKeyboardTest, ACharacterSplitAcrossWritesFarApartIsOneKey) {
   type("\xc3");
-  std::thread typist([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    type("\xa4");
-  });
-  const auto key = keyboard_.nextKey();
-  typist.join();
-  EXPECT_EQ(key, (KeyPress{132, 0}));
+  typeLater(std::chrono::milliseconds(150), "\xa4");
+  EXPECT_EQ(blockingRead(), (KeyPress{132, 0}));
 }
 
 TEST(TerminalKeyboardHangupTest, HangupEndsTheInputForGood) {
-  int master = -1;
-  int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  {
-    Terminal terminal(slave);
-    TerminalKeyboard keyboard(terminal, CharacterSet::Utf8);
-    close(master);
-    EXPECT_FALSE(keyboard.nextKey().has_value());
-    EXPECT_FALSE(keyboard.nextKey().has_value());
-    EXPECT_FALSE(keyboard.keyWaiting());
-  }
-  close(slave);
+  e2e::PseudoTerminal pty;
+  Terminal terminal(pty.slave());
+  TerminalKeyboard keyboard(terminal, CharacterSet::Utf8);
+  pty.hangUp();
+  EXPECT_FALSE(keyboard.nextKey().has_value());
+  EXPECT_FALSE(keyboard.nextKey().has_value());
+  EXPECT_FALSE(keyboard.keyWaiting());
 }
 
 }  // namespace

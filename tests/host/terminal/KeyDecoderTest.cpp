@@ -396,10 +396,12 @@ TEST(KeyDecoderTest, RandomBytesGiveAtMostAKeyPerByte) {
 // left in the decoder. The decoder lives in the test's own storage, read after the decoder's end.
 TEST(KeyDecoderTest, KeysTakenOrDiscardedLeaveNothingBehind) {
   const std::string password = "qJzXw\xc3\xa9Qv";  // é is a UTF-8 character of two bytes
-  const std::string asKeys = "q\0J\0z\0X\0w\0";    // characters as the queue holds them
+  // The first characters as the queue holds them (a character and a scan code of 0 each).
+  const std::string asKeys("q\0J\0z\0X\0w\0", 10);
   enum class End { Taken, Discarded, Overfull };
   for (const End end : {End::Taken, End::Discarded, End::Overfull}) {
-    alignas(KeyDecoder) unsigned char storage[sizeof(KeyDecoder)];
+    // Zeroed first: the scan looks at the padding too, which the decoder never writes.
+    alignas(KeyDecoder) unsigned char storage[sizeof(KeyDecoder)] = {};
     const std::string_view bytes(reinterpret_cast<const char*>(storage), sizeof storage);
     auto* decoder = new (storage) KeyDecoder(CharacterSet::Utf8);
     const std::size_t times = end == End::Overfull ? KeyDecoder::keyRoom : 1;
@@ -413,8 +415,10 @@ TEST(KeyDecoderTest, KeysTakenOrDiscardedLeaveNothingBehind) {
       while (decoder->next()) {
       }
     }
-    EXPECT_EQ(bytes.find(asKeys), std::string_view::npos);
-    EXPECT_EQ(bytes.find("\x82"), std::string_view::npos) << "the code of é";
+    // Not one of the keys is left, é (code 130) included.
+    for (const char character : std::string_view("qJzXw\x82Qv")) {
+      EXPECT_EQ(bytes.find(std::string{character, '\0'}), std::string_view::npos) << character;
+    }
     decoder->~KeyDecoder();
   }
 }

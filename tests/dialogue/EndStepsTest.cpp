@@ -22,7 +22,7 @@ using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 using ::testing::Not;
 
-const std::string pathNotFound = "Path not found in module ZAFREN   at address 0001:0002";
+const std::string pathNotFound = test::reportLine("Path not found", "0001:0002");
 const std::string refusedClose = test::reportPattern("Path/File access error");
 const std::string keyWait = "Hit any key to return to system";
 

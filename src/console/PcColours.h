@@ -1,0 +1,11 @@
+#pragma once
+
+namespace varko::pc {
+
+// The PC's colour numbers, as setColours takes them: 0 to 7 the dark ones, 8 to 15 their
+// bright forms.
+inline constexpr int black = 0, blue = 1, green = 2, cyan = 3, red = 4, magenta = 5, brown = 6,
+                     lightGrey = 7, darkGrey = 8, lightBlue = 9, lightGreen = 10, lightCyan = 11,
+                     lightRed = 12, lightMagenta = 13, yellow = 14, white = 15;
+
+}  // namespace varko::pc
