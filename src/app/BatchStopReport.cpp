@@ -5,19 +5,8 @@
 namespace varko {
 namespace {
 
-// The command that finishes a file stopped at `done`: the same key, from there on.
-std::string finishCommand(const TransformOptions& options, std::int64_t done,
-                          const std::string& path) {
-  std::string command = "varko";
-  if (options.keyNumber) command += " -k " + std::to_string(*options.keyNumber);
-  if (options.passwordFile) command += " -p " + shellWord(*options.passwordFile);
-  command += " --from " + std::to_string(done);
-  command += path.starts_with('-') ? " -- " : " ";
-  return command + shellWord(path);
-}
-
-std::string line(std::string text) {
-  return "varko: " + text + "\n";
+std::string line(const std::string& text) {
+  return messageLine(text);
 }
 
 }  // namespace
@@ -33,8 +22,9 @@ std::string doneLine(const TransformOptions& options, const std::string& path,
          (count == 1 ? " byte" : " bytes") + " transformed";
 }
 
-BatchStopReport::BatchStopReport(const TransformOptions& options, bool showProgress)
-    : options_(options), showProgress_(showProgress) {}
+BatchStopReport::BatchStopReport(const TransformOptions& options, bool showProgress, Clock& clock,
+                                 OutputStream& errors)
+    : options_(options), showProgress_(showProgress), clock_(clock), errors_(errors) {}
 
 void BatchStopReport::startFile(const std::string& path, std::span<const std::string> later) {
   path_ = path;
@@ -42,7 +32,8 @@ void BatchStopReport::startFile(const std::string& path, std::span<const std::st
 }
 
 void BatchStopReport::began(std::int64_t length) {
-  progress_.emplace(shownName(options_, path_), options_.from, length, showProgress_);
+  progress_.emplace(shownName(options_, path_), options_.from, length, showProgress_, clock_,
+                    errors_);
 }
 
 void BatchStopReport::reached(std::int64_t done) {
@@ -65,7 +56,7 @@ std::string BatchStopReport::stoppedLines(int, const host::StoppedTransform& tra
                    " is as it was: run the same command again with -f");
   } else {
     current = line(path_ + ": stopped at byte " + done + " of " + length +
-                   "; finish it with: " + finishCommand(options_, transform.done, path_));
+                   "; finish it with: " + finishingCommand(options_, transform.done, path_));
   }
   return linesAtTheEnd(current);
 }

@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/FileProgress.h"
+#include "app/FileStarts.h"
 #include "host/system/StopReport.h"
 
 namespace varko {
@@ -14,12 +15,13 @@ namespace varko {
 // The command line's report of a transform that the stop requests are held for: meanwhile the
 // file's progress; when a request ends the run, the command that finishes the stopped file, and
 // the files not started.
-class BatchStopReport final : public host::StopReport {
+class BatchStopReport final : public host::StopReport, public FileStarts {
  public:
-  BatchStopReport(const TransformOptions& options, bool showProgress);
+  // The progress is shown on `errors` by `clock` when `showProgress`.
+  BatchStopReport(const TransformOptions& options, bool showProgress, Clock& clock,
+                  OutputStream& errors);
 
-  // The file transformed next, as the command line names it, and the files after it.
-  void startFile(const std::string& path, std::span<const std::string> later);
+  void startFile(const std::string& path, std::span<const std::string> later) override;
 
   void began(std::int64_t length) override;
   void reached(std::int64_t done) override;
@@ -33,6 +35,8 @@ class BatchStopReport final : public host::StopReport {
 
   const TransformOptions& options_;
   bool showProgress_;
+  Clock& clock_;
+  OutputStream& errors_;
   std::string path_;
   std::span<const std::string> later_;
   std::optional<FileProgress> progress_;

@@ -1,27 +1,19 @@
 #include "app/FileProgress.h"
 
-#include <unistd.h>
-
 #include <string_view>
-
-#include "host/system/WriteAll.h"
 
 namespace varko {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto quietStart = 1s;
-constexpr auto redrawEvery = 200ms;
+// In seconds.
+constexpr double quietStart = 1.0;
+constexpr double redrawEvery = 0.2;
 constexpr std::int64_t mebibyte = std::int64_t{1} << 20;
 // Back to the start of the line and cleared to its end.
 constexpr std::string_view clearLine = "\r\x1b[K";
 
-void writeError(std::string_view bytes) {
-  host::writeAll(STDERR_FILENO, bytes.data(), bytes.size());
-}
+}  // namespace
 
-// The line that says how far a file has got: "NOTES.TXT: 37% (388 of 1024 MiB)".
 std::string progressLine(const std::string& name, std::int64_t from, std::int64_t done,
                          std::int64_t length) {
   const std::int64_t total = length - from;
@@ -30,22 +22,32 @@ std::string progressLine(const std::string& name, std::int64_t from, std::int64_
          " of " + std::to_string(total / mebibyte) + " MiB)";
 }
 
-}  // namespace
-
-FileProgress::FileProgress(std::string name, std::int64_t from, std::int64_t length, bool shown)
-    : name_(std::move(name)), from_(from), length_(length), shown_(shown), start_(Clock::now()) {}
+FileProgress::FileProgress(std::string name, std::int64_t from, std::int64_t length, bool shown,
+                           Clock& clock, OutputStream& errors)
+    : name_(std::move(name)),
+      from_(from),
+      length_(length),
+      shown_(shown),
+      clock_(clock),
+      errors_(errors),
+      start_(clock.now()) {}
 
 FileProgress::~FileProgress() {
-  if (showing_) writeError(clearLine);
+  if (showing_) write(clearLine);
 }
 
 void FileProgress::update(std::int64_t done) {
   if (!shown_ || done >= length_) return;
-  const Clock::time_point now = Clock::now();
+  const double now = clock_.now();
   if (now - start_ < quietStart || now - lastShown_ < redrawEvery) return;
   lastShown_ = now;
   showing_ = true;
-  writeError(std::string(clearLine) + progressLine(name_, from_, done, length_));
+  write(std::string(clearLine) + progressLine(name_, from_, done, length_));
+}
+
+void FileProgress::write(std::string_view bytes) {
+  errors_.write(bytes);
+  errors_.flush();
 }
 
 }  // namespace varko

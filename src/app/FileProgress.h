@@ -1,17 +1,25 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
+#include "seams/Clock.h"
+#include "seams/OutputStream.h"
+
 namespace varko {
 
-// How far the transform of one file has got, on standard error: one line rewritten in place,
-// shown only once the file has taken longer than about a second, and only when `shown` (the
-// standard error is a terminal and the run is not quiet).
+// The line that says how far a file has got, counting only the bytes from `from` on:
+// "NOTES.TXT: 37% (388 of 1024 MiB)".
+std::string progressLine(const std::string& name, std::int64_t from, std::int64_t done,
+                         std::int64_t length);
+
+// How far the transform of one file has got, on `errors`: one line rewritten in place, shown
+// only once the file has taken longer than about a second on `clock`, and only when `shown`
+// (the standard error is a terminal and the run is not quiet).
 class FileProgress {
  public:
-  FileProgress(std::string name, std::int64_t from, std::int64_t length, bool shown);
+  FileProgress(std::string name, std::int64_t from, std::int64_t length, bool shown, Clock& clock,
+               OutputStream& errors);
   // Takes the line away again.
   ~FileProgress();
   FileProgress(const FileProgress&) = delete;
@@ -21,15 +29,17 @@ class FileProgress {
   void update(std::int64_t done);
 
  private:
-  using Clock = std::chrono::steady_clock;
+  void write(std::string_view bytes);
 
   std::string name_;
   std::int64_t from_;
   std::int64_t length_;
   bool shown_;
+  Clock& clock_;
+  OutputStream& errors_;
   bool showing_ = false;
-  Clock::time_point start_;
-  Clock::time_point lastShown_{};
+  double start_;
+  double lastShown_ = -1e9;
 };
 
 }  // namespace varko

@@ -1,35 +1,29 @@
 #include "app/KeySource.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <span>
 #include <string>
-#include <system_error>
 
 #include "app/Messages.h"
 #include "app/PasswordLine.h"
 #include "base/SecretLine.h"
-#include "host/system/PasswordInput.h"
 
 namespace varko {
 namespace {
 
 using Kind = host::LineOutcome::Kind;
 
-ObtainedKey none(int status) {
+ObtainedKey none(ExitStatus status) {
   return {std::nullopt, status};
 }
 
 // Asked on the terminal, twice unless `times` is 1; what the person typed wrong is a failure,
 // not a wrong command line.
-ObtainedKey keyFromTerminal(host::CharacterSet set, int times) {
-  std::optional<host::HiddenPrompt> prompt;
-  try {
-    prompt.emplace();
-  } catch (const std::system_error&) {
-    tell("no terminal to ask the password on: give it with -p or -k");
-    return none(refusedPasswordStatus);
+ObtainedKey keyFromTerminal(host::CharacterSet set, int times, PasswordLines& lines,
+                            OutputStream& errors) {
+  const std::unique_ptr<PasswordPrompt> prompt = lines.openPrompt();
+  if (!prompt) {
+    tell(errors, "no terminal to ask the password on: give it with -p or -k");
+    return none(ExitStatus::Misuse);
   }
   SecretLine first;
   SecretLine second;
@@ -38,71 +32,67 @@ ObtainedKey keyFromTerminal(host::CharacterSet set, int times) {
   for (const auto& [text, line] : std::span(asks).first(static_cast<std::size_t>(times))) {
     const host::LineOutcome outcome = prompt->ask(text, *line);
     if (outcome.kind == Kind::NoLine) {
-      tell("no password given; nothing was changed");
-      return none(static_cast<int>(ExitStatus::Failure));
+      tell(errors, "no password given; nothing was changed");
+      return none(ExitStatus::Failure);
     }
     if (outcome.kind == Kind::TooLong) {
-      tell("password refused: " + tooLongForThePrompt() + "; nothing was changed");
-      return none(static_cast<int>(ExitStatus::Failure));
+      tell(errors, "password refused: " + tooLongForThePrompt() + "; nothing was changed");
+      return none(ExitStatus::Failure);
     }
     if (outcome.kind == Kind::Failed) {
-      tell("the terminal: " + plainWordsOfErrno(outcome.error));
-      return none(static_cast<int>(ExitStatus::Failure));
+      tell(errors, "the terminal: " + plainWordsOfErrno(outcome.error));
+      return none(ExitStatus::Failure);
     }
   }
   if (times > 1 && first.text() != second.text()) {
-    tell("the two passwords differ; nothing was changed");
-    return none(static_cast<int>(ExitStatus::Failure));
+    tell(errors, "the two passwords differ; nothing was changed");
+    return none(ExitStatus::Failure);
   }
   const LineKey key = keyNumberOfLine(first.text(), set);
   if (!key.key) {
-    tell("password refused: " + key.refusal + "; nothing was changed");
-    return none(static_cast<int>(ExitStatus::Failure));
+    tell(errors, "password refused: " + key.refusal + "; nothing was changed");
+    return none(ExitStatus::Failure);
   }
-  return {key.key, 0};
+  return {key.key, ExitStatus::Success};
 }
 
 // The first line of the file (or standard input); every refusal is a wrong command line. A
 // standard input that is the terminal is asked once, unseen.
-ObtainedKey keyFromFile(const std::string& path, host::CharacterSet set) {
+ObtainedKey keyFromFile(const std::string& path, host::CharacterSet set, PasswordLines& lines,
+                        OutputStream& errors) {
   const bool standardInput = path == "-";
-  if (standardInput && ::isatty(STDIN_FILENO)) return keyFromTerminal(set, 1);
+  if (standardInput && lines.inputIsTerminal()) return keyFromTerminal(set, 1, lines, errors);
   const std::string name = standardInput ? "standard input" : path;
-  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    tell(name + ": " + plainWordsOfErrno(errno));
-    return none(refusedPasswordStatus);
-  }
   SecretLine line;
-  const host::LineOutcome outcome = host::readFirstLine(fd, line);
-  if (!standardInput) ::close(fd);
+  const host::LineOutcome outcome = lines.firstLineOf(path, line);
   switch (outcome.kind) {
     case Kind::Line:
       break;
     case Kind::NoLine:
-      tell(name + ": no password line: it is empty");
-      return none(refusedPasswordStatus);
+      tell(errors, name + ": no password line: it is empty");
+      return none(ExitStatus::Misuse);
     case Kind::TooLong:
-      tell(name + ": password line refused: " + tooLongForThePrompt());
-      return none(refusedPasswordStatus);
+      tell(errors, name + ": password line refused: " + tooLongForThePrompt());
+      return none(ExitStatus::Misuse);
     case Kind::Failed:
-      tell(name + ": " + plainWordsOfErrno(outcome.error));
-      return none(refusedPasswordStatus);
+      tell(errors, name + ": " + plainWordsOfErrno(outcome.error));
+      return none(ExitStatus::Misuse);
   }
   const LineKey key = keyNumberOfLine(line.text(), set);
   if (!key.key) {
-    tell(name + ": password line refused: " + key.refusal);
-    return none(refusedPasswordStatus);
+    tell(errors, name + ": password line refused: " + key.refusal);
+    return none(ExitStatus::Misuse);
   }
-  return {key.key, 0};
+  return {key.key, ExitStatus::Success};
 }
 
 }  // namespace
 
-ObtainedKey obtainKey(const TransformOptions& options, host::CharacterSet set) {
-  if (options.keyNumber) return {static_cast<KeyNumber>(*options.keyNumber), 0};
-  if (options.passwordFile) return keyFromFile(*options.passwordFile, set);
-  return keyFromTerminal(set, 2);
+ObtainedKey obtainKey(const TransformOptions& options, host::CharacterSet set, PasswordLines& lines,
+                      OutputStream& errors) {
+  if (options.keyNumber) return {static_cast<KeyNumber>(*options.keyNumber), ExitStatus::Success};
+  if (options.passwordFile) return keyFromFile(*options.passwordFile, set, lines, errors);
+  return keyFromTerminal(set, 2, lines, errors);
 }
 
 }  // namespace varko

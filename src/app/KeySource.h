@@ -3,9 +3,11 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/PasswordLines.h"
 #include "cipher/PasswordTransform.h"
 #include "errors/ExitStatus.h"
 #include "host/terminal/CharacterSet.h"
+#include "seams/OutputStream.h"
 
 namespace varko {
 
@@ -13,15 +15,14 @@ namespace varko {
 // told on standard error).
 struct ObtainedKey {
   std::optional<KeyNumber> key;
-  int status = static_cast<int>(ExitStatus::Failure);
+  ExitStatus status = ExitStatus::Failure;
 };
-
-// The exit status of a password line or file that cannot be used: a wrong command line.
-inline constexpr int refusedPasswordStatus = 2;
 
 // The key the options give: -k as it is, the first line of the -p file, or else a password
 // asked twice on the terminal, unseen. Each line is taken in `set`, as the dialogue would take
-// it typed; the password itself is wiped once its key number is known.
-ObtainedKey obtainKey(const TransformOptions& options, host::CharacterSet set);
+// it typed; the password itself is wiped once its key number is known. A password line or file
+// that cannot be used is a wrong command line; what was typed wrong at the prompt is a failure.
+ObtainedKey obtainKey(const TransformOptions& options, host::CharacterSet set, PasswordLines& lines,
+                      OutputStream& errors);
 
 }  // namespace varko

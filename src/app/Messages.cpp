@@ -1,12 +1,8 @@
 #include "app/Messages.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
-
-#include "host/system/WriteAll.h"
 
 namespace varko {
 namespace {
@@ -56,11 +52,16 @@ bool safeInShell(char c) {
 
 }  // namespace
 
-void tell(std::string_view text) {
+std::string messageLine(std::string_view text) {
   std::string line = "varko: ";
   line += text;
   line += '\n';
-  host::writeAll(STDERR_FILENO, line.data(), line.size());
+  return line;
+}
+
+void tell(OutputStream& errors, std::string_view text) {
+  errors.write(messageLine(text));
+  errors.flush();
 }
 
 std::string_view plainWordsOf(FileCause cause) {
@@ -93,6 +94,16 @@ std::string shellWord(std::string_view text) {
     }
   }
   return quoted + "'";
+}
+
+std::string finishingCommand(const TransformOptions& options, std::int64_t done,
+                             const std::string& path) {
+  std::string command = "varko";
+  if (options.keyNumber) command += " -k " + std::to_string(*options.keyNumber);
+  if (options.passwordFile) command += " -p " + shellWord(*options.passwordFile);
+  command += " --from " + std::to_string(done);
+  command += path.starts_with('-') ? " -- " : " ";
+  return command + shellWord(path);
 }
 
 }  // namespace varko

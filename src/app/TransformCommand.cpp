@@ -1,26 +1,16 @@
 #include "app/TransformCommand.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/BatchStopReport.h"
-#include "app/KeySource.h"
 #include "app/Messages.h"
-#include "cipher/PasswordTransform.h"
 #include "files/BinaryFile.h"
 #include "files/FileCopy.h"
 #include "files/FileTable.h"
-#include "host/system/CoreDumps.h"
-#include "host/system/Locale.h"
-#include "host/system/PosixFiles.h"
-#include "host/system/SignalStops.h"
 
 namespace varko {
 namespace {
@@ -31,14 +21,10 @@ constexpr int outputNumber = 2;
 
 enum class FileResult { Done, Failed };
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 class TransformRun {
  public:
-  TransformRun(const TransformOptions& options, KeyNumber key, StopRequests& stops)
-      : options_(options), key_(key), stops_(stops) {}
+  TransformRun(const TransformOptions& options, KeyNumber key, TransformParts parts)
+      : options_(options), key_(key), parts_(parts), table_(parts.files) {}
 
   FileResult inPlace(const std::string& path) {
     if (!isNewRegularFile(path)) return FileResult::Failed;
@@ -54,10 +40,12 @@ class TransformRun {
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadOnly, false);
     if (!input.file) return refused(path, *input.refusal);
     // The file it replaces goes only once there is something to replace it with.
-    if (options_.force && ::unlink(output.c_str()) != 0 && errno != ENOENT) {
-      closeAll();
-      tell(output + ": " + plainWordsOfErrno(errno));
-      return FileResult::Failed;
+    if (options_.force) {
+      if (const HostAnswer<bool> removal = parts_.files.remove(output); !removal.ok()) {
+        closeAll();
+        tell(output + ": " + *removal.refusal);
+        return FileResult::Failed;
+      }
     }
     HostPathOpening result =
         BinaryFile::openHostPath(table_, outputNumber, output, FileAccess::ReadWrite, true);
@@ -78,27 +66,27 @@ class TransformRun {
  private:
   // A file named twice (or through a link) would be transformed back again: it is done once.
   bool isNewRegularFile(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-      tell(path + ": " + plainWordsOfErrno(errno));
+    const HostAnswer<FileIdentity> identity = parts_.files.identify(path);
+    if (!identity.ok()) {
+      tell(path + ": " + *identity.refusal);
       return false;
     }
-    if (S_ISDIR(status.st_mode)) {
+    if (identity.value.kind == FileIdentity::Kind::Directory) {
       tell(path + ": Is a directory");
       return false;
     }
-    if (!S_ISREG(status.st_mode)) {
+    if (identity.value.kind != FileIdentity::Kind::RegularFile) {
       tell(path + ": Not a regular file");
       return false;
     }
-    const auto earlier = std::find_if(seen_.begin(), seen_.end(), [&status](const SeenFile& s) {
-      return s.device == status.st_dev && s.inode == status.st_ino;
+    const auto earlier = std::find_if(seen_.begin(), seen_.end(), [&identity](const SeenFile& s) {
+      return s.identity.sameFileAs(identity.value);
     });
     if (earlier != seen_.end()) {
       tell(path + ": the same file as " + earlier->path + ", left as that made it");
       return false;
     }
-    seen_.push_back({status.st_dev, status.st_ino, path});
+    seen_.push_back({identity.value, path});
     return true;
   }
 
@@ -113,7 +101,9 @@ class TransformRun {
                     const std::string* output = nullptr) {
     closeAll();
     std::string text = name + ": " + std::string(plainWordsOf(error));
-    if (output != nullptr && ::unlink(output->c_str()) == 0) text += " (" + *output + " removed)";
+    if (output != nullptr && parts_.files.remove(*output).value) {
+      text += " (" + *output + " removed)";
+    }
     tell(text);
     return FileResult::Failed;
   }
@@ -129,7 +119,7 @@ class TransformRun {
              std::to_string(length) + " bytes)");
         return FileResult::Failed;
       }
-      transformFile(file, key_, stops_, options_.from);
+      transformFile(file, key_, parts_.stops, options_.from);
       if (!options_.quiet) tell(doneLine(options_, path, length));
       return FileResult::Done;
     } catch (const RunError& error) {
@@ -137,70 +127,57 @@ class TransformRun {
     }
   }
 
+  // The first error is the one told.
   void closeAll() {
-    for (;;) {
-      try {
-        closeAllFiles(table_);
-        return;
-      } catch (const RunError&) {
-        // The first error is the one told; a refused close has taken its file out already.
-      }
-    }
+    closeEveryFile(table_, [](const RunError&) {});
   }
 
+  void tell(std::string_view text) { varko::tell(parts_.errors, text); }
+
   struct SeenFile {
-    dev_t device;
-    ino_t inode;
+    FileIdentity identity;
     std::string path;
   };
 
   const TransformOptions& options_;
   KeyNumber key_;
-  StopRequests& stops_;
+  TransformParts parts_;
   std::vector<SeenFile> seen_;
-  host::PosixFiles hostFiles_;
-  FileTable table_{hostFiles_};
+  FileTable table_;
 };
 
-// Checks of -o that need no key: they come before the password is asked.
-std::optional<int> refuseOutput(const CommandLine& line) {
+}  // namespace
+
+std::optional<ExitStatus> refuseOutput(const CommandLine& line, HostFiles& files,
+                                       OutputStream& errors) {
   const TransformOptions& options = line.transform;
-  struct stat output {};
-  if (!options.output || ::stat(options.output->c_str(), &output) != 0) return std::nullopt;
-  struct stat input {};
-  if (::stat(line.files.front().c_str(), &input) == 0 && sameFile(input, output)) {
-    tell("-o names FILE itself; without -o, FILE is transformed in place");
-    return 2;
+  if (!options.output) return std::nullopt;
+  const HostAnswer<FileIdentity> output = files.identify(*options.output);
+  if (!output.ok()) return std::nullopt;
+  const HostAnswer<FileIdentity> input = files.identify(line.files.front());
+  if (input.ok() && input.value.sameFileAs(output.value)) {
+    tell(errors, "-o names FILE itself; without -o, FILE is transformed in place");
+    return ExitStatus::Misuse;
   }
   if (!options.force) {
-    tell(*options.output + ": File exists (-f replaces it)");
-    return 1;
+    tell(errors, *options.output + ": File exists (-f replaces it)");
+    return ExitStatus::Failure;
   }
   return std::nullopt;
 }
 
-}  // namespace
-
-int runTransformCommand(const CommandLine& line) {
-  if (const auto status = refuseOutput(line)) return *status;
+ExitStatus transformFiles(const CommandLine& line, KeyNumber key, TransformParts parts) {
   const TransformOptions& options = line.transform;
-  // The memory is to hold the password: nothing of it in a core file.
-  host::forbidCoreDumps();
-  BatchStopReport report(options, !options.quiet && ::isatty(STDERR_FILENO));
-  host::SignalStops stops(report);
-  const ObtainedKey key = obtainKey(options, host::localeCharacterSet());
-  if (!key.key) return key.status;
-
-  TransformRun run(options, *key.key, stops);
+  TransformRun run(options, key, parts);
   bool anyFailed = false;
   const std::span<const std::string> files = line.files;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    report.startFile(files[i], files.subspan(i + 1));
+    parts.starts.startFile(files[i], files.subspan(i + 1));
     const FileResult result =
         options.output ? run.intoOutput(files[i], *options.output) : run.inPlace(files[i]);
     anyFailed = anyFailed || result == FileResult::Failed;
   }
-  return static_cast<int>(anyFailed ? ExitStatus::Failure : ExitStatus::Success);
+  return anyFailed ? ExitStatus::Failure : ExitStatus::Success;
 }
 
 }  // namespace varko

@@ -16,15 +16,10 @@ void Termination::endNormally(ExitStatus status) {
 
 void Termination::endWithError(const RunError& error) {
   console_.writeStandardOutput(errorReport(error));
-  // A refused close is reported like the error before it; its file has left the table already.
-  for (;;) {
-    try {
-      closeAllFiles(files_);
-      break;
-    } catch (const RunError& closeError) {
-      console_.writeStandardOutput(errorReport(closeError));
-    }
-  }
+  // A refused close is reported like the error before it.
+  closeEveryFile(files_, [this](const RunError& closeError) {
+    console_.writeStandardOutput(errorReport(closeError));
+  });
   awaitKeyOnConsole();
   finish(ExitStatus::Failure);
 }

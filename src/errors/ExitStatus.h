@@ -2,10 +2,12 @@
 
 namespace varko {
 
-// What the process tells its caller: success only for a completed transform.
+// What the process tells its caller, the dialogue and the command line alike. A run ended by
+// signal n ends as the signal's default action ends it, which the shell sees as 128+n.
 enum class ExitStatus : int {
-  Success = 0,  // the transform completed and the closing screen was shown
-  Failure = 1,  // an error report, a refused name, input that ended early
+  Success = 0,  // the transform completed (the closing screen was shown); a key stands out
+  Failure = 1,  // an error report, a refused name, input that ended early, a file that failed
+  Misuse = 2,   // a wrong command line or a refused password line: nothing was touched
   Break = 130,  // the run ended by Ctrl-C in a line input
 };
 

@@ -264,4 +264,16 @@ void closeAllFiles(FileTable& table, std::source_location where) {
   }
 }
 
+void closeEveryFile(FileTable& table, const std::function<void(const RunError&)>& refused,
+                    std::source_location where) {
+  for (const int number : table.openNumbers()) {
+    const std::optional<OpenFile> file = table.leave(number);
+    try {
+      closeAtTheEnd(table.host(), *file, where);
+    } catch (const RunError& error) {
+      refused(error);
+    }
+  }
+}
+
 }  // namespace varko

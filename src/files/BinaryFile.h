@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <source_location>
 #include <span>
@@ -93,5 +94,8 @@ struct HostPathOpening {
 // Closes every file still open, as BinaryFile::close does; a refused close raises its error after
 // the entry has left.
 void closeAllFiles(FileTable& table, std::source_location where = std::source_location::current());
+// The same, going on past a refused close: each one's error is handed to `refused`, in turn.
+void closeEveryFile(FileTable& table, const std::function<void(const RunError&)>& refused,
+                    std::source_location where = std::source_location::current());
 
 }  // namespace varko

@@ -48,6 +48,29 @@ struct HostResult {
   bool ok() const { return !failure; }
 };
 
+// A file as the host identifies it: two names with the same device and inode are one file.
+struct FileIdentity {
+  enum class Kind { RegularFile, Directory, Other };
+
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  Kind kind = Kind::Other;
+
+  bool sameFileAs(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode;
+  }
+};
+
+// A value of one of the command line's calls, or the refusal in the system's own words ("No such
+// file or directory"), which the command line reports as they are.
+template <typename T>
+struct HostAnswer {
+  T value{};
+  std::optional<std::string> refusal;
+
+  bool ok() const { return !refusal; }
+};
+
 // The host file calls that the file service makes, so that tests can stand in for the host.
 //
 // Paths are host paths relative to the root of drive C:, their components joined by "/" ("" is
@@ -95,6 +118,13 @@ class HostFiles {
   virtual HostResult<std::string> hostNameIn(const std::string& directory,
                                              std::string_view component) = 0;
 
+  // The command line's calls, on host paths as given (a final symbolic link followed, except by
+  // remove): what `path` is; its removal (the value false when there was nothing to remove); and
+  // up to `into.size()` bytes from its start, read without a lock (the count read).
+  virtual HostAnswer<FileIdentity> identify(const std::string& path) = 0;
+  virtual HostAnswer<bool> remove(const std::string& path) = 0;
+  virtual HostAnswer<std::size_t> readStart(const std::string& path,
+                                            std::span<std::uint8_t> into) = 0;
   // The command line's new files. `createBeside` makes an empty file in the folder of `path`,
   // under a name of its own, exclusively, opened for reading and writing and locked; its
   // permission bits are those of the open file `model` that the process's file mode mask lets

@@ -305,6 +305,11 @@ class LargeZeroFile : public HostFiles {
   HostResult<std::string> hostNameIn(const std::string&, std::string_view component) override {
     return {std::string(component), {}};
   }
+  HostAnswer<FileIdentity> identify(const std::string&) override { return {{}, "unused"}; }
+  HostAnswer<bool> remove(const std::string&) override { return {false, "unused"}; }
+  HostAnswer<std::size_t> readStart(const std::string&, std::span<std::uint8_t>) override {
+    return {0, "unused"};
+  }
 
   std::int64_t writtenUpTo = 0;
   std::map<std::int64_t, std::optional<std::uint8_t>> samples;

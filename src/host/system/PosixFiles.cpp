@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <system_error>
 #include <vector>
@@ -103,6 +104,17 @@ int accessFlags(FileAccess access) {
 // Not blocking while opening, so that a pipe without a reader or a line without a carrier
 // refuses instead of hanging the run; transfers block again afterwards.
 constexpr int openFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// The system's own words for an errno, as the command line reports them.
+std::string wordsOf(int error) {
+  return std::strerror(error);
+}
+
+FileIdentity::Kind kindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileIdentity::Kind::RegularFile;
+  if (S_ISDIR(mode)) return FileIdentity::Kind::Directory;
+  return FileIdentity::Kind::Other;
+}
 
 // A path's folder and its last component, as createBeside and putInPlace split it.
 struct SplitPath {
@@ -367,6 +379,45 @@ HostResult<HostHandle> PosixFiles::openStandardOutput() {
   streams_.insert(fd);
   registerOpenFile(fd);
   return {fd, std::nullopt};
+}
+
+}  // namespace varko::host
+
+namespace varko::host {
+
+HostAnswer<FileIdentity> PosixFiles::identify(const std::string& path) {
+  struct stat status {};
+  if (fstatat(root_, path.c_str(), &status, 0) != 0) return {{}, wordsOf(errno)};
+  return {{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+           kindOf(status.st_mode)},
+          std::nullopt};
+}
+
+HostAnswer<bool> PosixFiles::remove(const std::string& path) {
+  if (unlinkat(root_, path.c_str(), 0) == 0) return {true, std::nullopt};
+  if (errno == ENOENT) return {false, std::nullopt};
+  return {false, wordsOf(errno)};
+}
+
+HostAnswer<std::size_t> PosixFiles::readStart(const std::string& path,
+                                              std::span<std::uint8_t> into) {
+  const int fd =
+      retryingInterrupts([&] { return openat(root_, path.c_str(), O_RDONLY | O_CLOEXEC); });
+  if (fd < 0) return {0, wordsOf(errno)};
+  std::size_t size = 0;
+  while (size < into.size()) {
+    const ssize_t got =
+        retryingInterrupts([&] { return ::read(fd, into.data() + size, into.size() - size); });
+    if (got < 0) {
+      const int error = errno;
+      ::close(fd);
+      return {0, wordsOf(error)};
+    }
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  return {size, std::nullopt};
 }
 
 }  // namespace varko::host

@@ -60,6 +60,11 @@ FaultyFiles& FaultyFiles::addDanglingLink(const std::string& path) {
   return *this;
 }
 
+FaultyFiles& FaultyFiles::addSecondName(const std::string& name, const std::string& path) {
+  secondNames_[name] = path;
+  return *this;
+}
+
 FaultyFiles& FaultyFiles::makeReadOnly(const std::string& path) {
   nodes_.at(path).readOnly = true;
   return *this;
@@ -167,6 +172,9 @@ std::optional<FileCause> FaultyFiles::sync(HostHandle handle) {
   const auto entry = handles_.find(handle);
   if (entry == handles_.end()) return FileCause::Other;
   log("sync " + entry->second.path);
+  if (const auto refusal = syncRefusals_.find(entry->second.path); refusal != syncRefusals_.end()) {
+    return refusal->second;
+  }
   return syncRefusal_;
 }
 
@@ -249,6 +257,41 @@ HostResult<std::string> FaultyFiles::hostNameIn(const std::string& directory,
   }
   if (variants.size() > 1) return {{}, FileCause::Other};
   return {variants.empty() ? std::string(component) : variants.front(), std::nullopt};
+}
+
+const std::string& FaultyFiles::firstNameOf(const std::string& path) const {
+  const auto second = secondNames_.find(path);
+  return second == secondNames_.end() ? path : second->second;
+}
+
+HostAnswer<FileIdentity> FaultyFiles::identify(const std::string& path) {
+  const std::string& named = firstNameOf(path);
+  const auto node = nodes_.find(nodePath(named));
+  if (unreachable(named) || node == nodes_.end() || node->second.kind == Kind::DanglingLink) {
+    return {{}, "No such file or directory"};
+  }
+  const auto kind = node->second.kind == Kind::File        ? FileIdentity::Kind::RegularFile
+                    : node->second.kind == Kind::Directory ? FileIdentity::Kind::Directory
+                                                           : FileIdentity::Kind::Other;
+  return {{1, std::hash<std::string>{}(node->first), kind}, std::nullopt};
+}
+
+HostAnswer<bool> FaultyFiles::remove(const std::string& path) {
+  log("remove " + path);
+  if (nodes_.erase(nodePath(path)) == 0) return {false, std::nullopt};
+  return {true, std::nullopt};
+}
+
+HostAnswer<std::size_t> FaultyFiles::readStart(const std::string& path,
+                                               std::span<std::uint8_t> into) {
+  const HostAnswer<FileIdentity> identity = identify(path);
+  if (!identity.ok()) return {0, identity.refusal};
+  if (identity.value.kind == FileIdentity::Kind::Directory) return {0, "Is a directory"};
+  const std::string& bytes = nodes_.at(nodePath(firstNameOf(path))).bytes;
+  if (faultIn(readFaults_[path], 0, into.size())) return {0, "Input/output error"};
+  const std::size_t count = std::min(into.size(), bytes.size());
+  std::memcpy(into.data(), bytes.data(), count);
+  return {count, std::nullopt};
 }
 
 HostResult<HostHandle> FaultyFiles::createBeside(const std::string& path, HostHandle model) {

@@ -30,6 +30,8 @@ class FaultyFiles : public HostFiles {
   FaultyFiles& addCharacterDevice(const std::string& path);
   // A symbolic link that leads nowhere: opening it finds no file, creating it finds an entry.
   FaultyFiles& addDanglingLink(const std::string& path);
+  // A second name of the file at `path` (a hard link): identify gives both names one identity.
+  FaultyFiles& addSecondName(const std::string& name, const std::string& path);
   // Like a file with the read-only attribute: opens for writing are refused for lack of
   // access; writes through a read-only handle fail.
   FaultyFiles& makeReadOnly(const std::string& path);
@@ -49,6 +51,8 @@ class FaultyFiles : public HostFiles {
   void refuseCreate(FileCause cause) { createRefusal_ = cause; }
   void refuseClose(FileCause cause) { closeRefusal_ = cause; }
   void refuseSync(FileCause cause) { syncRefusal_ = cause; }
+  // The syncs of this one file fail.
+  void refuseSyncOf(const std::string& path, FileCause cause) { syncRefusals_[path] = cause; }
   void refuseLength(FileCause cause) { lengthRefusal_ = cause; }
   void refuseSetRaw(FileCause cause) { rawRefusal_ = cause; }
   void refusePutInPlace(FileCause cause) { placeRefusal_ = cause; }
@@ -81,6 +85,10 @@ class FaultyFiles : public HostFiles {
   std::optional<FileCause> setRaw(HostHandle handle) override;
   HostResult<std::string> hostNameIn(const std::string& directory,
                                      std::string_view component) override;
+  // Removals are logged ("remove OUT.TXT"); the refusals are in the system's words.
+  HostAnswer<FileIdentity> identify(const std::string& path) override;
+  HostAnswer<bool> remove(const std::string& path) override;
+  HostAnswer<std::size_t> readStart(const std::string& path, std::span<std::uint8_t> into) override;
   HostResult<HostHandle> createBeside(const std::string& path, HostHandle model) override;
   HostResult<HostHandle> openStandardOutput() override;
   std::optional<FileCause> putInPlace(HostHandle handle, const std::string& path,
@@ -106,6 +114,8 @@ class FaultyFiles : public HostFiles {
 
   // Why `path` cannot be reached: a missing directory on the way, or none.
   std::optional<FileCause> unreachable(const std::string& path) const;
+  // The name that a second name stands for; any other path as it is.
+  const std::string& firstNameOf(const std::string& path) const;
   HostHandle handleFor(const std::string& path, FileAccess access);
   void log(std::string call);
   static std::optional<FileCause> faultIn(const std::vector<Fault>& faults, std::int64_t offset,
@@ -123,6 +133,8 @@ class FaultyFiles : public HostFiles {
   std::optional<FileCause> createRefusal_;
   std::optional<FileCause> closeRefusal_;
   std::optional<FileCause> syncRefusal_;
+  std::map<std::string, FileCause> syncRefusals_;
+  std::map<std::string, std::string> secondNames_;
   std::optional<FileCause> lengthRefusal_;
   std::optional<FileCause> rawRefusal_;
   std::optional<FileCause> placeRefusal_;

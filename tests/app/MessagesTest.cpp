@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/FileProgress.h"
+#include "app/Messages.h"
+#include "support/fakes/FakeClock.h"
+#include "support/fakes/StringOutput.h"
+
+namespace varko {
+namespace {
+
+// The command that finishes a stopped file is pasted back into a shell: each name must come
+// back as the one word it was.
+TEST(Messages, TheFinishingCommandGivesEachNameBackAsOneShellWord) {
+  struct Case {
+    TransformOptions options;
+    std::string path;
+    std::string command;
+  };
+  const std::vector<Case> cases = {
+      {{.keyNumber = 646}, "BIG", "varko -k 646 --from 2883584 BIG"},
+      {{.keyNumber = 646}, "-big", "varko -k 646 --from 2883584 -- -big"},
+      {{.keyNumber = 646}, "it's", "varko -k 646 --from 2883584 'it'\\''s'"},
+      {{.keyNumber = 646}, "two words", "varko -k 646 --from 2883584 'two words'"},
+      {{.passwordFile = "my pw"}, "A.TXT", "varko -p 'my pw' --from 2883584 A.TXT"},
+      {{.passwordFile = "-"}, "A.TXT", "varko -p - --from 2883584 A.TXT"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(finishingCommand(c.options, 2883584, c.path), c.command) << c.path;
+  }
+}
+
+TEST(Messages, AWordThatIsNotSafeInAShellIsQuoted) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"NOTES.TXT", "NOTES.TXT"},
+      {"dir/a-b_c+d:e=f@g%h,i", "dir/a-b_c+d:e=f@g%h,i"},
+      {"", "''"},
+      {"a$b", "'a$b'"},
+      {"it's", "'it'\\''s'"},
+      {"''", "''\\'''\\'''"},
+      {"*.TXT", "'*.TXT'"},
+  };
+  for (const auto& [text, word] : cases) EXPECT_EQ(shellWord(text), word) << text;
+}
+
+TEST(Messages, EveryLineStartsWithTheProgramsName) {
+  EXPECT_EQ(messageLine("NOTES.TXT: Permission denied"), "varko: NOTES.TXT: Permission denied\n");
+}
+
+// With --from, the progress counts only the bytes the run transforms.
+TEST(Messages, ProgressCountsTheBytesFromWhereTheRunBegan) {
+  constexpr std::int64_t mib = std::int64_t{1} << 20;
+  struct Case {
+    std::int64_t from;
+    std::int64_t done;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {0, 16 * mib, "BIG: 25% (16 of 64 MiB)"},
+      {32 * mib, 48 * mib, "BIG: 50% (16 of 32 MiB)"},
+      {32 * mib, 32 * mib, "BIG: 0% (0 of 32 MiB)"},
+      {64 * mib, 64 * mib, "BIG: 100% (0 of 0 MiB)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(progressLine("BIG", c.from, c.done, 64 * mib), c.line) << c.from << " " << c.done;
+  }
+}
+
+// The line shows only once a file has taken a second, is drawn again at most five times a
+// second, and is taken away at the end.
+TEST(Messages, ProgressShowsOnlyOnceAFileTakesLongerThanASecond) {
+  constexpr std::int64_t mib = std::int64_t{1} << 20;
+  test::FakeClock clock;
+  test::StringOutput errors;
+  {
+    FileProgress progress("BIG", 0, 64 * mib, true, clock, errors);
+    progress.update(8 * mib);
+    clock.waitUntil(clock.now() + 1.1);
+    EXPECT_EQ(errors.bytes(), "");
+    progress.update(16 * mib);
+    progress.update(20 * mib);
+    EXPECT_EQ(errors.flushed(), "\r\x1b[KBIG: 25% (16 of 64 MiB)");
+    clock.waitUntil(clock.now() + 0.25);
+    progress.update(32 * mib);
+    EXPECT_EQ(errors.flushed(), "\r\x1b[KBIG: 25% (16 of 64 MiB)\r\x1b[KBIG: 50% (32 of 64 MiB)");
+  }
+  EXPECT_TRUE(errors.flushed().ends_with("50% (32 of 64 MiB)\r\x1b[K"));
+
+  test::StringOutput quiet;
+  {
+    FileProgress progress("BIG", 0, 64 * mib, false, clock, quiet);
+    clock.waitUntil(clock.now() + 2);
+    progress.update(16 * mib);
+  }
+  EXPECT_EQ(quiet.bytes(), "");
+}
+
+}  // namespace
+}  // namespace varko

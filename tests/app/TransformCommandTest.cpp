@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/TransformCommand.h"
+#include "support/fakes/FaultyFiles.h"
+#include "support/fakes/ReferenceKeystream.h"
+#include "support/fakes/StringOutput.h"
+
+namespace varko {
+namespace {
+
+using test::FaultyFiles;
+using test::referenceTransform;
+
+// Key 646 is the key of the password "secret".
+constexpr KeyNumber key = 646;
+constexpr std::string_view password = "secret";
+
+// Requests to stop never come here; each file started is noted with the files after it, which
+// a stop between files names as not started.
+class NoStops final : public StopRequests, public FileStarts {
+ public:
+  void startFile(const std::string& path, std::span<const std::string> later) override {
+    std::string note = path + " then";
+    for (const std::string& next : later) note += " " + next;
+    started.push_back(note);
+  }
+  void hold(std::string_view, std::int64_t) override {}
+  bool stopHere(std::int64_t) override { return false; }
+  void release() override {}
+  void abandon() override {}
+
+  std::vector<std::string> started;
+};
+
+class TransformCommandTest : public ::testing::Test {
+ protected:
+  // The command line `varko ARGUMENTS...` once the key is known; its errors in errors.bytes().
+  ExitStatus run(std::vector<std::string_view> arguments) {
+    const CommandLine line = parseCommandLine(arguments);
+    EXPECT_EQ(line.request, Request::Transform) << line.misuse;
+    if (const auto refused = refuseOutput(line, files, errors)) return *refused;
+    return transformFiles(line, key, {files, errors, stops, stops});
+  }
+
+  bool called(const std::string& call) const {
+    return std::find(files.calls().begin(), files.calls().end(), call) != files.calls().end();
+  }
+
+  FaultyFiles files;
+  test::StringOutput errors;
+  NoStops stops;
+};
+
+const std::string first = "The first file of three.\r\n";
+const std::string second = "The second, which the disk lets down.\r\n";
+const std::string third = "The third, done all the same.\r\n";
+
+// A file that fails is told with its cause; the files before and after it are done, and the
+// status says that one failed.
+TEST_F(TransformCommandTest, AFailureOnTheSecondOfThreeFilesLeavesTheOthersDone) {
+  struct Case {
+    std::string_view fault;
+    void (*inject)(FaultyFiles&);
+    std::size_t newUpTo;  // the bytes of the second file that hold their new value
+  };
+  const std::vector<Case> cases = {
+      {"read", [](FaultyFiles& f) { f.failReadAt("B.TXT", 5, FileCause::HardwareFailure); }, 5},
+      {"write", [](FaultyFiles& f) { f.failWriteAt("B.TXT", 5, FileCause::HardwareFailure); }, 5},
+      {"sync", [](FaultyFiles& f) { f.refuseSyncOf("B.TXT", FileCause::HardwareFailure); },
+       second.size()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    files = FaultyFiles();
+    errors = test::StringOutput();
+    files.addFile("A.TXT", first).addFile("B.TXT", second).addFile("C.TXT", third);
+    c.inject(files);
+
+    EXPECT_EQ(run({"-k", "646", "A.TXT", "B.TXT", "C.TXT"}), ExitStatus::Failure);
+
+    EXPECT_EQ(files.contents("A.TXT"), referenceTransform(first, password));
+    EXPECT_EQ(files.contents("B.TXT"),
+              referenceTransform(second, password).substr(0, c.newUpTo) + second.substr(c.newUpTo));
+    EXPECT_EQ(files.contents("C.TXT"), referenceTransform(third, password));
+    EXPECT_EQ(errors.bytes(),
+              "varko: A.TXT: 26 bytes transformed\n"
+              "varko: B.TXT: Input/output error\n"
+              "varko: C.TXT: 31 bytes transformed\n");
+    EXPECT_EQ(files.openHandles(), 0);
+  }
+}
+
+TEST_F(TransformCommandTest, EveryFileDoneIsASuccess) {
+  files.addFile("A.TXT", first).addFile("B.TXT", second).addFile("C.TXT", third);
+  EXPECT_EQ(run({"-q", "-k", "646", "A.TXT", "B.TXT", "C.TXT"}), ExitStatus::Success);
+  EXPECT_EQ(files.contents("B.TXT"), referenceTransform(second, password));
+  EXPECT_EQ(errors.bytes(), "");
+  EXPECT_EQ(stops.started,
+            (std::vector<std::string>{"A.TXT then B.TXT C.TXT", "B.TXT then C.TXT", "C.TXT then"}));
+}
+
+// -o -f removes the old output only once the input is open: an input that cannot be opened
+// leaves it as it was.
+TEST_F(TransformCommandTest, TheOutputIsReplacedOnlyOnceTheInputHasOpened) {
+  struct Case {
+    std::string_view name;
+    void (*prepare)(FaultyFiles&);
+    std::string_view told;
+  };
+  const std::vector<Case> cases = {
+      {"missing", [](FaultyFiles&) {}, "varko: IN.TXT: No such file or directory\n"},
+      {"refused",
+       [](FaultyFiles& f) {
+         f.addFile("IN.TXT", first)
+             .refuseOpen("IN.TXT", FileAccess::ReadOnly, FileCause::LackOfAccess);
+       },
+       "varko: IN.TXT: Permission denied\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    files = FaultyFiles();
+    errors = test::StringOutput();
+    files.addFile("OUT.TXT", "the old output");
+    c.prepare(files);
+
+    EXPECT_EQ(run({"-k", "646", "-f", "-o", "OUT.TXT", "IN.TXT"}), ExitStatus::Failure);
+
+    EXPECT_EQ(files.contents("OUT.TXT"), "the old output");
+    EXPECT_FALSE(called("remove OUT.TXT"));
+    EXPECT_EQ(errors.bytes(), c.told);
+  }
+}
+
+TEST_F(TransformCommandTest, TheOutputReplacedHoldsTheResultAndTheInputStaysAsItWas) {
+  files.addFile("IN.TXT", first).addFile("OUT.TXT", "the old output");
+
+  EXPECT_EQ(run({"-k", "646", "-f", "-o", "OUT.TXT", "IN.TXT"}), ExitStatus::Success);
+
+  EXPECT_EQ(files.contents("OUT.TXT"), referenceTransform(first, password));
+  EXPECT_EQ(files.contents("IN.TXT"), first);
+  const auto& calls = files.calls();
+  const auto opened = std::find(calls.begin(), calls.end(), "open IN.TXT r");
+  const auto removed = std::find(calls.begin(), calls.end(), "remove OUT.TXT");
+  ASSERT_NE(removed, calls.end());
+  EXPECT_LT(opened, removed);
+  EXPECT_EQ(errors.bytes(), "varko: IN.TXT -> OUT.TXT: 26 bytes transformed\n");
+}
+
+// Without -f an existing output is refused before anything is opened, and -o naming the input
+// itself is a wrong command line.
+TEST_F(TransformCommandTest, AnOutputThatIsThereOrIsTheInputIsRefusedFirst) {
+  files.addFile("IN.TXT", first).addFile("OUT.TXT", "the old output");
+  files.addSecondName("LINK.TXT", "IN.TXT");
+
+  EXPECT_EQ(run({"-k", "646", "-o", "OUT.TXT", "IN.TXT"}), ExitStatus::Failure);
+  EXPECT_EQ(run({"-k", "646", "-f", "-o", "LINK.TXT", "IN.TXT"}), ExitStatus::Misuse);
+
+  EXPECT_EQ(errors.bytes(),
+            "varko: OUT.TXT: File exists (-f replaces it)\n"
+            "varko: -o names FILE itself; without -o, FILE is transformed in place\n");
+  EXPECT_TRUE(files.calls().empty());
+}
+
+// A file named twice, by the same name or by another, would be transformed back: it is done
+// once, and the second naming is told.
+TEST_F(TransformCommandTest, AFileNamedTwiceIsTransformedOnce) {
+  struct Case {
+    std::string_view again;
+    std::string_view told;
+  };
+  const std::vector<Case> cases = {
+      {"A.TXT", "varko: A.TXT: the same file as A.TXT, left as that made it\n"},
+      {"LINK.TXT", "varko: LINK.TXT: the same file as A.TXT, left as that made it\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.again);
+    files = FaultyFiles();
+    errors = test::StringOutput();
+    files.addFile("A.TXT", first).addFile("B.TXT", second).addSecondName("LINK.TXT", "A.TXT");
+
+    EXPECT_EQ(run({"-k", "646", "A.TXT", c.again, "B.TXT"}), ExitStatus::Failure);
+
+    EXPECT_EQ(files.contents("A.TXT"), referenceTransform(first, password));
+    EXPECT_EQ(files.contents("B.TXT"), referenceTransform(second, password));
+    EXPECT_EQ(errors.bytes(), "varko: A.TXT: 26 bytes transformed\n" + std::string(c.told) +
+                                  "varko: B.TXT: 39 bytes transformed\n");
+  }
+}
+
+// Only regular files are transformed; the others are told and left.
+TEST_F(TransformCommandTest, WhatIsNoRegularFileIsLeftAlone) {
+  files.addDirectory("DIR").addCharacterDevice("TTY").addFile("A.TXT", first);
+
+  EXPECT_EQ(run({"-k", "646", "DIR", "TTY", "NOPE", "A.TXT"}), ExitStatus::Failure);
+
+  EXPECT_EQ(errors.bytes(),
+            "varko: DIR: Is a directory\n"
+            "varko: TTY: Not a regular file\n"
+            "varko: NOPE: No such file or directory\n"
+            "varko: A.TXT: 26 bytes transformed\n");
+}
+
+// --from leaves the bytes before it, counts only the bytes after it, and refuses a position past
+// the end.
+TEST_F(TransformCommandTest, FromLeavesTheStartAsItIs) {
+  files.addFile("A.TXT", first).addFile("B.TXT", second);
+
+  EXPECT_EQ(run({"-k", "646", "--from", "30", "A.TXT", "B.TXT"}), ExitStatus::Failure);
+
+  EXPECT_EQ(files.contents("A.TXT"), first);
+  const std::string whole = referenceTransform(second, password);
+  EXPECT_EQ(files.contents("B.TXT"), second.substr(0, 30) + whole.substr(30));
+  EXPECT_EQ(errors.bytes(),
+            "varko: A.TXT: --from 30 is past its end (26 bytes)\n"
+            "varko: B.TXT: 9 bytes transformed\n");
+  EXPECT_EQ(files.openHandles(), 0);
+}
+
+}  // namespace
+}  // namespace varko
