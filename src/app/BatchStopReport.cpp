@@ -22,6 +22,19 @@ std::string doneLine(const TransformOptions& options, const std::string& path,
          (count == 1 ? " byte" : " bytes") + " transformed";
 }
 
+std::string stoppedWords(const TransformOptions& options, const std::string& path,
+                         std::int64_t done, std::int64_t length) {
+  const std::string where =
+      "stopped at byte " + std::to_string(done) + " of " + std::to_string(length);
+  if (options.output) return where + unfinishedOutputWords(options);
+  return where + "; finish it with: " + finishingCommand(options, done, path);
+}
+
+std::string unfinishedOutputWords(const TransformOptions& options) {
+  if (!options.output || *options.output == "-") return {};
+  return "; nothing written to " + *options.output;
+}
+
 BatchStopReport::BatchStopReport(const TransformOptions& options, bool showProgress, Clock& clock,
                                  OutputStream& errors)
     : options_(options), showProgress_(showProgress), clock_(clock), errors_(errors) {}
@@ -45,18 +58,12 @@ void BatchStopReport::ended() {
 }
 
 std::string BatchStopReport::stoppedLines(int, const host::StoppedTransform& transform) const {
-  const std::string done = std::to_string(transform.done);
-  const std::string length = std::to_string(transform.length);
   std::string current;
   if (transform.done == transform.length) {
     if (!options_.quiet) current = line(doneLine(options_, path_, transform.length));
-  } else if (options_.output) {
-    // The output holds no whole result; the input was only read.
-    current = line(*options_.output + ": stopped at byte " + done + " of " + length + ", " + path_ +
-                   " is as it was: run the same command again with -f");
   } else {
-    current = line(path_ + ": stopped at byte " + done + " of " + length +
-                   "; finish it with: " + finishingCommand(options_, transform.done, path_));
+    current = line(shownName(options_, path_) + ": " +
+                   stoppedWords(options_, path_, transform.done, transform.length));
   }
   return linesAtTheEnd(current);
 }

@@ -103,7 +103,11 @@ std::string finishingCommand(const TransformOptions& options, std::int64_t done,
   if (options.passwordFile) command += " -p " + shellWord(*options.passwordFile);
   command += " --from " + std::to_string(done);
   command += path.starts_with('-') ? " -- " : " ";
-  return command + shellWord(path);
+  command += shellWord(path);
+  if (options.passwordFile == "-" && options.standardInputFile) {
+    command += " < " + shellWord(*options.standardInputFile);
+  }
+  return command;
 }
 
 }  // namespace varko

@@ -8,8 +8,9 @@
 
 #include "app/BatchStopReport.h"
 #include "app/Messages.h"
+#include "cipher/TransformFailure.h"
+#include "cipher/TransformInto.h"
 #include "files/BinaryFile.h"
-#include "files/FileCopy.h"
 #include "files/FileTable.h"
 
 namespace varko {
@@ -31,36 +32,35 @@ class TransformRun {
     HostPathOpening opening =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadWrite, false);
     if (!opening.file) return refused(path, *opening.refusal);
-    return transform(*opening.file, path, path);
+    return transform(*opening.file, path);
   }
 
+  // One pass: each block read, transformed and written to OUTPUT ("-": standard output), which
+  // is made beside its path and put there only once whole, replacing a file there only with -f.
   FileResult intoOutput(const std::string& path, const std::string& output) {
     if (!isNewRegularFile(path)) return FileResult::Failed;
     HostPathOpening input =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadOnly, false);
     if (!input.file) return refused(path, *input.refusal);
-    // The file it replaces goes only once there is something to replace it with.
-    if (options_.force) {
-      if (const HostAnswer<bool> removal = parts_.files.remove(output); !removal.ok()) {
-        closeAll();
-        tell(output + ": " + *removal.refusal);
-        return FileResult::Failed;
-      }
-    }
-    HostPathOpening result =
-        BinaryFile::openHostPath(table_, outputNumber, output, FileAccess::ReadWrite, true);
+    HostPathOpening result = output == "-" ? BinaryFile::openStandardOutput(table_, outputNumber)
+                                           : BinaryFile::createOutput(table_, outputNumber, output,
+                                                                      *input.file, options_.force);
     if (!result.file) {
       closeAll();
       return refused(output, *result.refusal);
     }
     const std::string name = shownName(options_, path);
     try {
-      copyFile(*input.file, *result.file);
-      input.file->close();
+      const std::int64_t length = input.file->length();
+      if (isPastTheEnd(name, length)) return FileResult::Failed;
+      transformFileInto(*input.file, *result.file, key_, parts_.stops, options_.from);
+      if (!options_.quiet) tell(doneLine(options_, path, length));
+      return FileResult::Done;
     } catch (const RunError& error) {
-      return failed(name, error, &output);
+      closeAll();
+      tell(name + ": " + std::string(plainWordsOf(error)) + unfinishedOutputWords(options_));
+      return FileResult::Failed;
     }
-    return transform(*result.file, path, name, &output);
   }
 
  private:
@@ -95,35 +95,34 @@ class TransformRun {
     return FileResult::Failed;
   }
 
-  // A failure after the open: the files are closed, and an -o file, which holds no whole
-  // result, is removed.
-  FileResult failed(const std::string& name, const RunError& error,
-                    const std::string* output = nullptr) {
+  // --from past the end of the file: nothing to do, and nothing made.
+  bool isPastTheEnd(const std::string& name, std::int64_t length) {
+    if (options_.from <= length) return false;
     closeAll();
-    std::string text = name + ": " + std::string(plainWordsOf(error));
-    if (output != nullptr && parts_.files.remove(*output).value) {
-      text += " (" + *output + " removed)";
-    }
-    tell(text);
-    return FileResult::Failed;
+    tell(name + ": --from " + std::to_string(options_.from) + " is past its end (" +
+         std::to_string(length) + " bytes)");
+    return true;
   }
 
-  // `path` as the command line names it, `name` as the lines name it.
-  FileResult transform(BinaryFile& file, const std::string& path, const std::string& name,
-                       const std::string* output = nullptr) {
+  // A failure part way through is told as a stop is: the byte reached, and the command that
+  // finishes the file once the cause is mended.
+  FileResult transform(BinaryFile& file, const std::string& path) {
+    std::int64_t length = 0;
     try {
-      const std::int64_t length = file.length();
-      if (options_.from > length) {
-        file.close();
-        tell(name + ": --from " + std::to_string(options_.from) + " is past its end (" +
-             std::to_string(length) + " bytes)");
-        return FileResult::Failed;
-      }
+      length = file.length();
+      if (isPastTheEnd(path, length)) return FileResult::Failed;
       transformFile(file, key_, parts_.stops, options_.from);
       if (!options_.quiet) tell(doneLine(options_, path, length));
       return FileResult::Done;
+    } catch (const TransformFailure& failure) {
+      closeAll();
+      tell(path + ": " + std::string(plainWordsOf(failure)) + ": " +
+           stoppedWords(options_, path, failure.reached(), length));
+      return FileResult::Failed;
     } catch (const RunError& error) {
-      return failed(name, error, output);
+      closeAll();
+      tell(path + ": " + std::string(plainWordsOf(error)));
+      return FileResult::Failed;
     }
   }
 
@@ -151,7 +150,7 @@ class TransformRun {
 std::optional<ExitStatus> refuseOutput(const CommandLine& line, HostFiles& files,
                                        OutputStream& errors) {
   const TransformOptions& options = line.transform;
-  if (!options.output) return std::nullopt;
+  if (!options.output || *options.output == "-") return std::nullopt;
   const HostAnswer<FileIdentity> output = files.identify(*options.output);
   if (!output.ok()) return std::nullopt;
   const HostAnswer<FileIdentity> input = files.identify(line.files.front());

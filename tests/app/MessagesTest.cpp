@@ -27,6 +27,12 @@ TEST(Messages, TheFinishingCommandGivesEachNameBackAsOneShellWord) {
       {{.keyNumber = 646}, "two words", "varko -k 646 --from 2883584 'two words'"},
       {{.passwordFile = "my pw"}, "A.TXT", "varko -p 'my pw' --from 2883584 A.TXT"},
       {{.passwordFile = "-"}, "A.TXT", "varko -p - --from 2883584 A.TXT"},
+      // The password comes again from the file standard input was, when a shell can name it.
+      {{.passwordFile = "-", .standardInputFile = "/home/me/pw file"},
+       "A.TXT",
+       "varko -p - --from 2883584 A.TXT < '/home/me/pw file'"},
+      // The dialogue's file: the password is asked again, as the dialogue asked it.
+      {{}, "NOTES.TXT", "varko --from 2883584 NOTES.TXT"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(finishingCommand(c.options, 2883584, c.path), c.command) << c.path;
