@@ -221,6 +221,11 @@ TEST_F(TransformSuspended, SecondRequestStopsAtABlockBoundary) {
   EXPECT_LT(done, largeSize);
   EXPECT_EQ(done % blockSize, 0);
   EXPECT_TRUE(splitAt(done)) << "the file is not transformed up to " << done << " exactly";
+  // The command line finishes it, asking for the password again as the dialogue did.
+  EXPECT_NE(run.received().find(" transformed; finish it with: varko --from " +
+                                std::to_string(done) + " " + dataFile + "\r\n"),
+            std::string::npos)
+      << run.received();
 }
 
 // Keys typed while the run does not read them (here a password typed again, as someone who sees
