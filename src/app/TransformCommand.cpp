@@ -30,7 +30,7 @@ class TransformRun {
   FileResult inPlace(const std::string& path) {
     if (!isNewRegularFile(path)) return FileResult::Failed;
     HostPathOpening opening =
-        BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadWrite, false);
+        BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadWrite);
     if (!opening.file) return refused(path, *opening.refusal);
     return transform(*opening.file, path);
   }
@@ -40,7 +40,7 @@ class TransformRun {
   FileResult intoOutput(const std::string& path, const std::string& output) {
     if (!isNewRegularFile(path)) return FileResult::Failed;
     HostPathOpening input =
-        BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadOnly, false);
+        BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadOnly);
     if (!input.file) return refused(path, *input.refusal);
     HostPathOpening result = output == "-" ? BinaryFile::openStandardOutput(table_, outputNumber)
                                            : BinaryFile::createOutput(table_, outputNumber, output,

@@ -99,49 +99,39 @@ BinaryFile BinaryFile::open(FileTable& table, std::string_view name, std::source
   return BinaryFile(table, dataFileNumber);
 }
 
-HostPathOpening BinaryFile::openHostPath(FileTable& table, int number, const std::string& path,
-                                         FileAccess access, bool create) {
-  HostFiles& host = table.host();
-  const HostResult<HostHandle> opened =
-      create ? host.create(path, access) : host.open(path, access);
+HostPathOpening BinaryFile::entered(FileTable& table, HostResult<HostHandle> opened,
+                                    OpenFile file) {
   if (!opened.ok()) return {std::nullopt, opened.failure};
+  const int number = file.number;
+  file.handle = opened.value;
   try {
-    table.enter(
-        {number, access, opened.value, host.isCharacterDevice(opened.value), 0, path, path, {}});
+    table.enter(std::move(file));
   } catch (const std::bad_alloc&) {
-    host.close(opened.value);
+    table.host().close(opened.value);
     throw;
   }
   return {BinaryFile(table, number), std::nullopt};
+}
+
+HostPathOpening BinaryFile::openHostPath(FileTable& table, int number, const std::string& path,
+                                         FileAccess access) {
+  HostFiles& host = table.host();
+  const HostResult<HostHandle> opened = host.open(path, access);
+  const bool device = opened.ok() && host.isCharacterDevice(opened.value);
+  return entered(table, opened, {number, access, -1, device, 0, path, path, {}});
 }
 
 HostPathOpening BinaryFile::createOutput(FileTable& table, int number, const std::string& path,
                                          BinaryFile& model, bool replace) {
-  HostFiles& host = table.host();
-  const HostResult<HostHandle> created =
-      host.createBeside(path, model.entry(std::source_location::current()).handle);
-  if (!created.ok()) return {std::nullopt, created.failure};
-  try {
-    table.enter({number, FileAccess::ReadWrite, created.value, false, 0, path, path,
-                 OpenFile::Destination{path, replace}});
-  } catch (const std::bad_alloc&) {
-    host.close(created.value);
-    throw;
-  }
-  return {BinaryFile(table, number), std::nullopt};
+  const HostHandle modelHandle = model.entry(std::source_location::current()).handle;
+  return entered(table, table.host().createBeside(path, modelHandle),
+                 {number, FileAccess::ReadWrite, -1, false, 0, path, path,
+                  OpenFile::Destination{path, replace}});
 }
 
 HostPathOpening BinaryFile::openStandardOutput(FileTable& table, int number) {
-  HostFiles& host = table.host();
-  const HostResult<HostHandle> opened = host.openStandardOutput();
-  if (!opened.ok()) return {std::nullopt, opened.failure};
-  try {
-    table.enter({number, FileAccess::WriteOnly, opened.value, true, 0, "-", "-", {}});
-  } catch (const std::bad_alloc&) {
-    host.close(opened.value);
-    throw;
-  }
-  return {BinaryFile(table, number), std::nullopt};
+  return entered(table, table.host().openStandardOutput(),
+                 {number, FileAccess::WriteOnly, -1, true, 0, "-", "-", {}});
 }
 
 OpenFile& BinaryFile::entry(std::source_location where) {

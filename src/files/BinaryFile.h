@@ -43,9 +43,9 @@ class BinaryFile {
   static BinaryFile open(FileTable& table, std::string_view name,
                          std::source_location where = std::source_location::current());
   // Opens `path` as the host names it (none of the rules of typed names, no fallback to less
-  // access) under `number`. With `create`, the file is a new one, created empty.
+  // access) under `number`.
   static HostPathOpening openHostPath(FileTable& table, int number, const std::string& path,
-                                      FileAccess access, bool create);
+                                      FileAccess access);
   // A new file under `number`, to become `path` at its close: made beside it, with the permission
   // bits of `model`, and put in place only by its own close, once its bytes are on the medium
   // (replacing a file there only with `replace`). Every other end of it removes it.
@@ -78,6 +78,9 @@ class BinaryFile {
 
  private:
   BinaryFile(FileTable& table, int number) : table_(&table), number_(number) {}
+  // `file` with the handle of `opened` entered in the table, or why there is none; the handle
+  // closed again when there is no room for the entry.
+  static HostPathOpening entered(FileTable& table, HostResult<HostHandle> opened, OpenFile file);
 
   // The table entry of this file's number; 52 when the number is not open.
   OpenFile& entry(std::source_location where);

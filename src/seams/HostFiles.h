@@ -118,20 +118,18 @@ class HostFiles {
   virtual HostResult<std::string> hostNameIn(const std::string& directory,
                                              std::string_view component) = 0;
 
-  // The command line's calls, on host paths as given (a final symbolic link followed, except by
-  // remove): what `path` is; its removal (the value false when there was nothing to remove); and
-  // up to `into.size()` bytes from its start, read without a lock (the count read).
+  // The command line's calls, on host paths as given (a final symbolic link followed): what
+  // `path` is; and up to `into.size()` bytes from its start, read without a lock (the count read).
   virtual HostAnswer<FileIdentity> identify(const std::string& path) = 0;
-  virtual HostAnswer<bool> remove(const std::string& path) = 0;
   virtual HostAnswer<std::size_t> readStart(const std::string& path,
                                             std::span<std::uint8_t> into) = 0;
   // The command line's new files. `createBeside` makes an empty file in the folder of `path`,
   // under a name of its own, exclusively, opened for reading and writing and locked; its
   // permission bits are those of the open file `model` that the process's file mode mask lets
-  // through. `putInPlace` then gives that file the name `path` in one step, and once that is
-  // done the folder's entry is on the medium; what is there under `path` is replaced only with
-  // `replace`, else FileCause::EntryExists. Closed before that (or ended by a signal), the file
-  // is removed: it never shows under `path` unfinished.
+  // through. `putInPlace` then gives that file the name `path` (as given to createBeside) in one
+  // step and hands the folder's entry to the medium; what is there under `path` is replaced only
+  // with `replace`, else FileCause::EntryExists. Closed before that (or ended by a signal), the
+  // file is removed: it never shows under `path` unfinished.
   virtual HostResult<HostHandle> createBeside(const std::string& path, HostHandle model) = 0;
   virtual std::optional<FileCause> putInPlace(HostHandle handle, const std::string& path,
                                               bool replace) = 0;

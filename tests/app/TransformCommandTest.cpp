@@ -110,8 +110,8 @@ TEST_F(TransformCommandTest, EveryFileDoneIsASuccess) {
             (std::vector<std::string>{"A.TXT then B.TXT C.TXT", "B.TXT then C.TXT", "C.TXT then"}));
 }
 
-// -o -f removes the old output only once the input is open: an input that cannot be opened
-// leaves it as it was.
+// -o -f makes nothing before the input is open: an input that cannot be opened leaves the old
+// output as it was.
 TEST_F(TransformCommandTest, TheOutputIsReplacedOnlyOnceTheInputHasOpened) {
   struct Case {
     std::string_view name;
@@ -137,7 +137,7 @@ TEST_F(TransformCommandTest, TheOutputIsReplacedOnlyOnceTheInputHasOpened) {
     EXPECT_EQ(run({"-k", "646", "-f", "-o", "OUT.TXT", "IN.TXT"}), ExitStatus::Failure);
 
     EXPECT_EQ(files.contents("OUT.TXT"), "the old output");
-    EXPECT_FALSE(called("remove OUT.TXT"));
+    EXPECT_FALSE(called("create OUT.TXT~ rw"));
     EXPECT_EQ(errors.bytes(), c.told);
   }
 }
@@ -157,7 +157,6 @@ TEST_F(TransformCommandTest, TheOutputReplacedHoldsTheResultAndTheInputStaysAsIt
   ASSERT_NE(placed, calls.end());
   EXPECT_LT(opened, synced);
   EXPECT_LT(synced, placed);
-  EXPECT_FALSE(called("remove OUT.TXT"));
   EXPECT_EQ(errors.bytes(), "varko: IN.TXT -> OUT.TXT: 26 bytes transformed\n");
 }
 

@@ -306,7 +306,6 @@ class LargeZeroFile : public HostFiles {
     return {std::string(component), {}};
   }
   HostAnswer<FileIdentity> identify(const std::string&) override { return {{}, "unused"}; }
-  HostAnswer<bool> remove(const std::string&) override { return {false, "unused"}; }
   HostAnswer<std::size_t> readStart(const std::string&, std::span<std::uint8_t>) override {
     return {0, "unused"};
   }

@@ -39,8 +39,7 @@ class TransformInto : public ::testing::Test {
   // -o OUT from IN under "pw", the bytes before `from` only copied; the error raised, or 0.
   int transformInto(std::int64_t from = 0) {
     return raisedError([&] {
-      BinaryFile input =
-          *BinaryFile::openHostPath(table, 1, "IN", FileAccess::ReadOnly, false).file;
+      BinaryFile input = *BinaryFile::openHostPath(table, 1, "IN", FileAccess::ReadOnly).file;
       BinaryFile output = *BinaryFile::createOutput(table, 2, "OUT", input, false).file;
       transformFileInto(input, output, keyNumberOf("pw"), stops, from);
     });
@@ -56,7 +55,7 @@ TEST_F(TransformInto, OutputIsTheTransformOfTheInputFromThePositionOn) {
     test::FaultyFiles files;
     FileTable opened{files};
     files.addFile("IN", before);
-    BinaryFile input = *BinaryFile::openHostPath(opened, 1, "IN", FileAccess::ReadOnly, false).file;
+    BinaryFile input = *BinaryFile::openHostPath(opened, 1, "IN", FileAccess::ReadOnly).file;
     BinaryFile output = *BinaryFile::createOutput(opened, 2, "OUT", input, false).file;
     transformFileInto(input, output, keyNumberOf("pw"), stops, from);
     const auto split = static_cast<std::size_t>(from);
@@ -123,8 +122,7 @@ TEST_F(TransformInto, FailureLeavesNothingOnceTheFilesAreClosed) {
         break;
     }
     const int error = raisedError([&] {
-      BinaryFile input =
-          *BinaryFile::openHostPath(opened, 1, "IN", FileAccess::ReadOnly, false).file;
+      BinaryFile input = *BinaryFile::openHostPath(opened, 1, "IN", FileAccess::ReadOnly).file;
       BinaryFile output = *BinaryFile::createOutput(opened, 2, "OUT", input, false).file;
       transformFileInto(input, output, keyNumberOf("pw"), held);
     });

@@ -32,8 +32,7 @@ class OutputTest : public ::testing::Test {
   OutputTest() { host.addDirectory("d").addFile("IN", "input").setPermissions("IN", 0600); }
 
   BinaryFile createOutput(bool replace = false) {
-    input.emplace(
-        *BinaryFile::openHostPath(table, inputNumber, "IN", FileAccess::ReadOnly, false).file);
+    input.emplace(*BinaryFile::openHostPath(table, inputNumber, "IN", FileAccess::ReadOnly).file);
     HostPathOpening output =
         BinaryFile::createOutput(table, outputNumber, "d/OUT", *input, replace);
     return *output.file;
@@ -121,8 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OutputTest, RefusedCreationEntersNothing) {
   host.refuseCreate(FileCause::NoDirectoryEntry);
-  input.emplace(
-      *BinaryFile::openHostPath(table, inputNumber, "IN", FileAccess::ReadOnly, false).file);
+  input.emplace(*BinaryFile::openHostPath(table, inputNumber, "IN", FileAccess::ReadOnly).file);
   const HostPathOpening output =
       BinaryFile::createOutput(table, outputNumber, "d/OUT", *input, false);
   EXPECT_FALSE(output.file);

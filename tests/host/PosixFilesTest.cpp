@@ -183,7 +183,7 @@ TEST_F(HostFileAccess, NewFileIsMadeBesideItsPathWithTheModelsBitsAndPutThereInO
   fs::permissions(root / "IN", fs::perms::owner_read | fs::perms::owner_write);
   fs::create_directory(root / "sub");
   const mode_t mask = umask(022);
-  HostPathOpening input = BinaryFile::openHostPath(table, 1, "IN", FileAccess::ReadOnly, false);
+  HostPathOpening input = BinaryFile::openHostPath(table, 1, "IN", FileAccess::ReadOnly);
   HostPathOpening output = BinaryFile::createOutput(table, 2, "sub/OUT", *input.file, false);
   umask(mask);
   ASSERT_TRUE(output.file);
@@ -201,7 +201,7 @@ TEST_F(HostFileAccess, NewFileIsMadeBesideItsPathWithTheModelsBitsAndPutThereInO
 TEST_F(HostFileAccess, NewFileClosedAnyOtherWayLeavesNothing) {
   write("IN", "input");
   write("OUT", "old");
-  HostPathOpening input = BinaryFile::openHostPath(table, 1, "IN", FileAccess::ReadOnly, false);
+  HostPathOpening input = BinaryFile::openHostPath(table, 1, "IN", FileAccess::ReadOnly);
   // Not asked to replace it: the file there stays, and so does nothing else.
   HostPathOpening refused = BinaryFile::createOutput(table, 2, "OUT", *input.file, false);
   EXPECT_EQ(raisedError([&] { refused.file->close(); }), 58);
@@ -210,7 +210,7 @@ TEST_F(HostFileAccess, NewFileClosedAnyOtherWayLeavesNothing) {
   closeAllFiles(table);
   EXPECT_EQ(names(), (std::set<std::string>{"IN", "OUT"}));
   EXPECT_EQ(contents("OUT"), "old");
-  HostPathOpening again = BinaryFile::openHostPath(table, 1, "IN", FileAccess::ReadOnly, false);
+  HostPathOpening again = BinaryFile::openHostPath(table, 1, "IN", FileAccess::ReadOnly);
   HostPathOpening replacing = BinaryFile::createOutput(table, 2, "OUT", *again.file, true);
   replacing.file->writeBlock(1, e2e::bytesOf("new"));
   replacing.file->close();

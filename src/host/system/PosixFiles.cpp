@@ -363,11 +363,10 @@ std::optional<FileCause> PosixFiles::putInPlace(HostHandle handle, const std::st
   }
   keepAtEnd(handle);
   unplaced_.erase(unplaced);
-  const int synced = retryingInterrupts([&] { return fsync(directory); });
-  const int error = errno;
+  // The file is in place, its bytes on the medium; the folder's entry follows as far as the
+  // folder lets it. That cannot be undone any more, so a refusal here is not one of the file.
+  retryingInterrupts([&] { return fsync(directory); });
   ::close(directory);
-  if (synced != 0 && error != EINVAL)
-    return error == ENOSPC ? FileCause::MediumFull : causeOf(error);
   return std::nullopt;
 }
 
@@ -391,12 +390,6 @@ HostAnswer<FileIdentity> PosixFiles::identify(const std::string& path) {
   return {{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
            kindOf(status.st_mode)},
           std::nullopt};
-}
-
-HostAnswer<bool> PosixFiles::remove(const std::string& path) {
-  if (unlinkat(root_, path.c_str(), 0) == 0) return {true, std::nullopt};
-  if (errno == ENOENT) return {false, std::nullopt};
-  return {false, wordsOf(errno)};
 }
 
 HostAnswer<std::size_t> PosixFiles::readStart(const std::string& path,

@@ -36,7 +36,6 @@ class PosixFiles : public HostFiles {
   HostResult<std::string> hostNameIn(const std::string& directory,
                                      std::string_view component) override;
   HostAnswer<FileIdentity> identify(const std::string& path) override;
-  HostAnswer<bool> remove(const std::string& path) override;
   HostAnswer<std::size_t> readStart(const std::string& path, std::span<std::uint8_t> into) override;
   HostResult<HostHandle> createBeside(const std::string& path, HostHandle model) override;
   std::optional<FileCause> putInPlace(HostHandle handle, const std::string& path,

@@ -276,12 +276,6 @@ HostAnswer<FileIdentity> FaultyFiles::identify(const std::string& path) {
   return {{1, std::hash<std::string>{}(node->first), kind}, std::nullopt};
 }
 
-HostAnswer<bool> FaultyFiles::remove(const std::string& path) {
-  log("remove " + path);
-  if (nodes_.erase(nodePath(path)) == 0) return {false, std::nullopt};
-  return {true, std::nullopt};
-}
-
 HostAnswer<std::size_t> FaultyFiles::readStart(const std::string& path,
                                                std::span<std::uint8_t> into) {
   const HostAnswer<FileIdentity> identity = identify(path);

@@ -85,9 +85,8 @@ class FaultyFiles : public HostFiles {
   std::optional<FileCause> setRaw(HostHandle handle) override;
   HostResult<std::string> hostNameIn(const std::string& directory,
                                      std::string_view component) override;
-  // Removals are logged ("remove OUT.TXT"); the refusals are in the system's words.
+  // The refusals are in the system's words.
   HostAnswer<FileIdentity> identify(const std::string& path) override;
-  HostAnswer<bool> remove(const std::string& path) override;
   HostAnswer<std::size_t> readStart(const std::string& path, std::span<std::uint8_t> into) override;
   HostResult<HostHandle> createBeside(const std::string& path, HostHandle model) override;
   HostResult<HostHandle> openStandardOutput() override;
