@@ -10,16 +10,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <regex>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "CommandLineRuns.h"
 #include "support/fakes/ReferenceKeystream.h"
+#include "support/pty/LoopingProcess.h"
 #include "support/pty/PtyRun.h"
 
 namespace varko::e2e {
@@ -43,61 +40,6 @@ std::string contentOf(std::size_t size) {
   }
   return content;
 }
-
-// Large enough to be caught in the middle of its transform.
-const std::string& largeContent() {
-  static const std::string content = contentOf(std::size_t{128} << 20);
-  return content;
-}
-
-std::vector<std::string> wordsOf(const std::string& text) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
-
-// What the process has handed to write calls so far, as the kernel counts it.
-std::int64_t bytesWritten(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  std::string field;
-  std::int64_t value = 0;
-  while (io >> field >> value) {
-    if (field == "wchar:") return value;
-  }
-  return -1;
-}
-
-// Stops the process once its transform has written something; false when it ended first.
-bool suspendMidTransform(PtyRun& run) {
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (bytesWritten(run.pid()) <= 0 && !run.exited() &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(100us);
-  }
-  run.sendSignal(SIGSTOP);
-  return run.waitUntilStopped();
-}
-
-// A process that runs `body` over and over until the object ends.
-class LoopingProcess {
- public:
-  explicit LoopingProcess(const std::function<void()>& body) : pid_(fork()) {
-    if (pid_ == 0) {
-      for (;;) body();
-    }
-  }
-  ~LoopingProcess() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  LoopingProcess(const LoopingProcess&) = delete;
-  LoopingProcess& operator=(const LoopingProcess&) = delete;
-
- private:
-  pid_t pid_;
-};
 
 // Swaps a symbolic link to `victim` in for every regular file in `folder` but `spared`.
 void swapInLinks(const std::string& folder, const std::string& victim, const std::string& spared) {
@@ -161,7 +103,7 @@ TEST_P(InterruptedOutput, LeavesNoOutputAndNoNewFile) {
   PtyRun run(commandLine({"-q", "-k", "646", "-o", "OUT", "BIG"}));
   run.writeFile("BIG", largeContent());
   run.start();
-  ASSERT_TRUE(suspendMidTransform(run)) << "the pass was too quick to be caught";
+  ASSERT_GT(stopMidTransform(run), 0) << "the pass ended before it was caught";
   for (const int signal : GetParam().signals) run.sendSignal(signal);
   run.sendSignal(SIGCONT);
   ASSERT_TRUE(run.waitForExit(60s));

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "CommandLineRuns.h"
 #include "support/fakes/ReferenceKeystream.h"
 #include "support/pty/DialogueScreens.h"
 #include "support/pty/PtyRun.h"
@@ -166,52 +167,6 @@ TEST(TransformCommand, FromFinishesAFileDoneUpToThatPosition) {
     EXPECT_EQ(run.exitCode(), 0) << errors(run);
     EXPECT_TRUE(run.readFile("DATA") == whole);
   }
-}
-
-// What the process has handed to write calls so far, as the kernel counts it.
-std::int64_t bytesWritten(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  std::string field;
-  std::int64_t value = 0;
-  while (io >> field >> value) {
-    if (field == "wchar:") return value;
-  }
-  return -1;
-}
-
-char stateOf(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
-}
-
-// Stops the process (SIGSTOP) once its transform has written a first block; a quiet run with
-// the key given writes nothing else. Returns the bytes written by then.
-std::int64_t stopMidTransform(PtyRun& run) {
-  while (bytesWritten(run.pid()) <= 0 && !run.exited()) {
-    std::this_thread::sleep_for(100us);
-  }
-  run.sendSignal(SIGSTOP);
-  while (stateOf(run.pid()) != 'T' && !run.exited()) std::this_thread::sleep_for(1ms);
-  return bytesWritten(run.pid());
-}
-
-std::string largeContent() {
-  std::string content(std::size_t{128} << 20, '\0');
-  std::uint64_t state = 0x5EED;
-  for (char& byte : content) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    byte = static_cast<char>(state >> 56);
-  }
-  return content;
-}
-
-std::vector<std::string> wordsOf(const std::string& text) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
 }
 
 // Two requests to stop during a transform: the file stops at a block boundary, the run ends by

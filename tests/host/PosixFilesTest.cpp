@@ -1,9 +1,7 @@
 // BinaryFile on the real host file system, in a directory of its own that stands for drive C:.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,6 +18,7 @@
 #include "files/FileTable.h"
 #include "host/system/PosixFiles.h"
 #include "support/fixtures/RaisedError.h"
+#include "support/pty/LoopingProcess.h"
 #include "support/pty/PseudoTerminal.h"
 #include "support/pty/ScratchDirectory.h"
 #include "support/pty/TerminalSettings.h"
@@ -109,28 +108,6 @@ TEST_F(HostFileAccess, DanglingLinkIsNotFollowedByTheCreation) {
   EXPECT_EQ(BinaryFile::open(table, "NOTES.TXT").readByte(1), 'a');
 }
 
-// A process that runs `body` until the object ends.
-class LoopingProcess {
- public:
-  explicit LoopingProcess(const std::function<void()>& body) : pid_(fork()) {
-    if (pid_ == 0) {
-      for (;;) body();
-    }
-  }
-  ~LoopingProcess() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  LoopingProcess(const LoopingProcess&) = delete;
-  LoopingProcess& operator=(const LoopingProcess&) = delete;
-
-  bool started() const { return pid_ > 0; }
-
- private:
-  pid_t pid_;
-};
-
 // Another user who may write the folder swaps a symbolic link in for the file the moment it has
 // been created, again and again: the run goes on with the file it created, and the file the link
 // leads to is never written. (Opening the name again after the creation followed the link in
@@ -149,7 +126,7 @@ TEST_F(HostFileAccess, LinkSwappedInForTheCreatedFileIsNeverFollowed) {
   new (current) std::atomic<int>(0);
   const auto nameOf = [](int run) { return "N" + std::to_string(run) + ".TXT"; };
   // The next link is made ahead, so that only a rename follows the sight of the new file.
-  const LoopingProcess swapper([&] {
+  const e2e::LoopingProcess swapper([&] {
     symlink(victim.c_str(), link.c_str());
     struct stat status {};
     std::string created;
