@@ -1,10 +1,10 @@
-#include "CommandLineRuns.h"
+#include "e2e/CommandLineRuns.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -28,12 +28,18 @@ std::int64_t bytesWritten(pid_t pid) {
 
 std::int64_t stopMidTransform(PtyRun& run) {
   const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (bytesWritten(run.pid()) <= 0 && !run.exited() &&
-         std::chrono::steady_clock::now() < deadline) {
+  while (bytesWritten(run.pid()) <= 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ADD_FAILURE() << "the transform wrote nothing\n" << run.received();
+      return -1;
+    }
     std::this_thread::sleep_for(100us);
   }
   run.sendSignal(SIGSTOP);
-  if (!run.waitUntilStopped()) return -1;
+  if (!run.waitUntilStopped()) {
+    ADD_FAILURE() << "the run did not stop\n" << run.received();
+    return -1;
+  }
   return bytesWritten(run.pid());
 }
 

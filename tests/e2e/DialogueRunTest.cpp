@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/FrameReplay.h"
+#include "e2e/QuickProgram.h"
 #include "support/fakes/ReferenceKeystream.h"
 #include "support/pty/DialogueScreens.h"
 #include "support/pty/PtyRun.h"
@@ -55,18 +57,19 @@ void expectClosingScreen(const PtyRun& run, Rgb colour) {
 }
 
 TEST(DialogueRun, EncryptsUnderAPasswordAt80x25InTrueColour) {
-  PtyRun run;
+  PtyRun run({.program = quickProgram});
   const std::string content = sampleContent();
   run.writeFile("NOTES.TXT", content);
   run.start();
 
-  ASSERT_TRUE(run.waitUntil(titleStarted)) << run.screen().dump();
-  EXPECT_FALSE(run.screen().cursorVisible());
-  EXPECT_TRUE(blankExcept(run.screen(), {12}));
-  ASSERT_TRUE(run.waitUntil(versionLineShown)) << run.screen().dump();
-  expectTitlePicture(run.screen());
-
   ASSERT_TRUE(run.waitUntil(fileNameScreenShown)) << run.screen().dump();
+  FrameReplay title(run);
+  ASSERT_TRUE(title.until(titleStarted)) << run.received();
+  EXPECT_FALSE(title.screen().cursorVisible());
+  EXPECT_TRUE(blankExcept(title.screen(), {12}));
+  ASSERT_TRUE(title.until(versionLineShown)) << title.screen().dump();
+  expectTitlePicture(title.screen());
+
   EXPECT_TRUE(shows(run.screen(), 2, 1, fileNamePrompt, lightCyan));
   EXPECT_TRUE(blankFrom(run.screen(), 2, 14));
   EXPECT_TRUE(blankExcept(run.screen(), {2}));
@@ -94,7 +97,7 @@ TEST(DialogueRun, EncryptsUnderAPasswordAt80x25InTrueColour) {
   EXPECT_TRUE(shows(run.screen(), 2, 1, passwordPrompt, lightCyan));
   EXPECT_TRUE(cursorAt(run.screen(), 2, 22));
   run.type("secret");
-  ASSERT_TRUE(run.keepsRunningFor(500ms));
+  ASSERT_TRUE(run.waitUntilKeysAreRead());
   EXPECT_TRUE(blankFrom(run.screen(), 2, 22));
   EXPECT_TRUE(blankExcept(run.screen(), {1, 2}));
   EXPECT_TRUE(cursorAt(run.screen(), 2, 22));
@@ -110,15 +113,16 @@ TEST(DialogueRun, EncryptsUnderAPasswordAt80x25InTrueColour) {
 }
 
 TEST(DialogueRun, KeyMethodAt80x24InAnsiColours) {
-  PtyRun run({.columns = 80, .rows = 24, .trueColour = false});
+  PtyRun run({.program = quickProgram, .columns = 80, .rows = 24, .trueColour = false});
   const std::string content = sampleContent();
   run.writeFile("NOTES.TXT", content);
   run.start();
 
-  ASSERT_TRUE(run.waitUntil(versionLineShown)) << run.screen().dump();
-  expectTitlePicture(run.screen());
-
   ASSERT_TRUE(run.waitUntil(fileNameScreenShown)) << run.screen().dump();
+  FrameReplay title(run);
+  ASSERT_TRUE(title.until(versionLineShown)) << run.received();
+  expectTitlePicture(title.screen());
+
   EXPECT_TRUE(shows(run.screen(), 2, 1, fileNamePrompt, lightCyan));
   EXPECT_TRUE(blankExcept(run.screen(), {2}));
   run.type("notes\r");
@@ -141,7 +145,7 @@ TEST(DialogueRun, KeyMethodAt80x24InAnsiColours) {
   EXPECT_TRUE(blankExcept(run.screen(), {1, 2, 4}));
   EXPECT_TRUE(cursorAt(run.screen(), 4, 22));
   run.type("key");
-  ASSERT_TRUE(run.keepsRunningFor(300ms));
+  ASSERT_TRUE(run.waitUntilKeysAreRead());
   EXPECT_TRUE(blankFrom(run.screen(), 4, 22));
   run.type("\r");
 

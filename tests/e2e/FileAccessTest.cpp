@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/QuickProgram.h"
 #include "support/fakes/ReferenceKeystream.h"
 #include "support/fakes/ReportPattern.h"
 #include "support/pty/DialogueScreens.h"
@@ -65,7 +66,7 @@ void expectPasswordScreenKept(const VtScreen& screen) {
 TEST(FileAccess, AReadOnlyFileIsOpenedAndRefusesTheFirstWrite) {
   // Root ignores the file's mode, so the program then runs as an ordinary user.
   const bool root = geteuid() == 0;
-  PtyRun run({.user = root ? std::optional<uid_t>(nobody) : std::nullopt});
+  PtyRun run({.program = quickProgram, .user = root ? std::optional<uid_t>(nobody) : std::nullopt});
   const std::string content = sampleContent();
   run.writeFile("NOTES.TXT", content);
   using std::filesystem::perms;
@@ -81,7 +82,7 @@ TEST(FileAccess, AReadOnlyFileIsOpenedAndRefusesTheFirstWrite) {
 }
 
 TEST(FileAccess, AFolderOfTheNameIsRefusedBeforeAnyQuestion) {
-  PtyRun run;
+  PtyRun run({.program = quickProgram});
   std::filesystem::create_directory(run.directory() / "notes.txt");
   run.start();
   ASSERT_TRUE(run.waitUntil(fileNameScreenShown)) << run.screen().dump();
@@ -95,7 +96,7 @@ TEST(FileAccess, AFolderOfTheNameIsRefusedBeforeAnyQuestion) {
 }
 
 TEST(FileAccess, AnExistingNameInLowerCaseIsTheFileTransformed) {
-  PtyRun run;
+  PtyRun run({.program = quickProgram});
   const std::string content = sampleContent();
   run.writeFile("notes.txt", content);
   run.start();
@@ -116,7 +117,7 @@ struct LazyUnmount {
 
 TEST(FileAccess, AFullMediumEndsTheTransformWithTheBytesBeforeItWritten) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
-  PtyRun run;
+  PtyRun run({.program = quickProgram});
   if (mount("tmpfs", run.directory().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0) {
     GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
   }
@@ -209,7 +210,7 @@ class FailingDisk {
 // The bytes of the transform never reach the disk: the run says so instead of showing the
 // closing screen.
 TEST(FileAccess, ADiskThatCannotKeepTheBytesEndsTheRunWithAnErrorNotWithSuccess) {
-  PtyRun run;
+  PtyRun run({.program = quickProgram});
   FailingDisk disk;
   if (const std::string reason = disk.mountOn(run.directory()); !reason.empty()) {
     GTEST_SKIP() << reason;

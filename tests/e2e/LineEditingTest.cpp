@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/QuickProgram.h"
 #include "support/fakes/ReferenceKeystream.h"
 #include "support/pty/DialogueScreens.h"
 #include "support/pty/PtyRun.h"
@@ -28,7 +29,7 @@ auto cursorStandsAt(int row, int column) {
 }
 
 TEST(LineEditing, TerminalKeysEditTheNameAndThePassword) {
-  PtyRun run;
+  PtyRun run({.program = quickProgram});
   const std::string content = sampleContent();
   run.writeFile("NOTES.TXT", content);
   run.start();
@@ -54,7 +55,7 @@ TEST(LineEditing, TerminalKeysEditTheNameAndThePassword) {
   run.type("\x1bOP");
   ASSERT_TRUE(run.waitUntil([&](const VtScreen& s) { return s.bells() >= bellsBefore + 2; }, 5s))
       << "bells: " << run.screen().bells() - bellsBefore;
-  ASSERT_TRUE(run.keepsRunningFor(300ms));
+  ASSERT_TRUE(run.waitUntilKeysAreRead());
   EXPECT_EQ(run.screen().bells(), bellsBefore + 2);
   EXPECT_TRUE(nameReads("otes.ttxt")(run.screen())) << run.screen().dump();
   EXPECT_TRUE(cursorAt(run.screen(), 2, 23));

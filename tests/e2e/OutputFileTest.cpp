@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "CommandLineRuns.h"
+#include "e2e/CommandLineRuns.h"
 #include "support/fakes/ReferenceKeystream.h"
 #include "support/pty/LoopingProcess.h"
 #include "support/pty/PtyRun.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/FrameReplay.h"
+#include "e2e/QuickProgram.h"
 #include "support/fakes/ReferenceKeystream.h"
 #include "support/pty/DialogueScreens.h"
 #include "support/pty/PtyRun.h"
@@ -16,16 +18,11 @@ using test::referenceTransform;
 
 using ScreenCondition = std::function<bool(const VtScreen&)>;
 
-// How many of `screens` the terminal showed one after the other, found by replaying every byte
-// that it received on a fresh terminal.
+// How many of `screens` the terminal showed one after the other.
 std::size_t screensShownInTurn(const PtyRun& run, const std::vector<ScreenCondition>& screens) {
-  VtScreen replay(run.screen().columns(), run.screen().rows());
+  FrameReplay replay(run);
   std::size_t next = 0;
-  for (const char byte : run.received()) {
-    if (next == screens.size()) break;
-    replay.feed(std::string_view(&byte, 1));
-    if (screens[next](replay)) ++next;
-  }
+  while (next < screens.size() && replay.until(screens[next])) ++next;
   return next;
 }
 
@@ -38,25 +35,24 @@ void expectClosingScreenAndTerminal(const PtyRun& run) {
 }
 
 TEST(RedirectedInput, KeysFromAFileWithTheScreensOnTheTerminal) {
-  PtyRun run({.standardInputFile = "notes\rEPsecret\r"});
+  PtyRun run({.program = quickProgram, .standardInputFile = "notes\rEPsecret\r"});
   const std::string content = sampleContent();
   run.writeFile("NOTES.TXT", content);
   run.start();
 
-  ASSERT_TRUE(run.waitUntil(versionLineShown)) << run.screen().dump();
   ASSERT_TRUE(run.waitForExit()) << run.screen().dump();
   EXPECT_EQ(run.exitCode(), 0);
   expectClosingScreenAndTerminal(run);
-  const std::vector<ScreenCondition> screens = {fileNameScreenShown, modeScreenShown,
-                                                methodScreenShown, passwordScreenShown,
-                                                closingScreenShown};
+  const std::vector<ScreenCondition> screens = {versionLineShown,    fileNameScreenShown,
+                                                modeScreenShown,     methodScreenShown,
+                                                passwordScreenShown, closingScreenShown};
   EXPECT_EQ(screensShownInTurn(run, screens), screens.size());
   EXPECT_EQ(run.readFile("NOTES.TXT"), referenceTransform(content, "secret"));
   EXPECT_EQ(run.fileNames(), std::vector<std::string>{"NOTES.TXT"});
 }
 
 TEST(RedirectedInput, ALineWithTwoAnswersFromAPipeIsTypedAgain) {
-  PtyRun run({.standardInputPipe = true});
+  PtyRun run({.program = quickProgram, .standardInputPipe = true});
   const std::string content = sampleContent();
   run.writeFile("NOTES.TXT", content);
   run.start();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/QuickProgram.h"
 #include "support/fakes/ReportPattern.h"
 #include "support/pty/DialogueScreens.h"
 #include "support/pty/PtyRun.h"
@@ -15,7 +16,7 @@ namespace {
 const std::regex pathNotFoundReport(test::reportPattern("Path not found"));
 
 TEST(RunEnds, CtrlCAtThePasswordPromptBreaksAfterAKey) {
-  PtyRun run;
+  PtyRun run({.program = quickProgram});
   const std::string content = sampleContent();
   run.writeFile("NOTES.TXT", content);
   run.start();
@@ -23,7 +24,7 @@ TEST(RunEnds, CtrlCAtThePasswordPromptBreaksAfterAKey) {
   ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.text(2, 1, 21) == passwordPrompt; }))
       << run.screen().dump();
   run.type("abc");
-  ASSERT_TRUE(run.keepsRunningFor(200ms));
+  ASSERT_TRUE(run.waitUntilKeysAreRead());
   run.type("\x03");
 
   ASSERT_TRUE(run.waitUntil(rowReads(3, std::string(hitAnyKey)), 10s)) << run.screen().dump();
@@ -44,7 +45,7 @@ TEST(RunEnds, CtrlCAtThePasswordPromptBreaksAfterAKey) {
 }
 
 TEST(RunEnds, MissingDirectoryIsReportedAndAwaitsAKey) {
-  PtyRun run;
+  PtyRun run({.program = quickProgram});
   run.start();
   ASSERT_TRUE(run.waitUntil(fileNameScreenShown)) << run.screen().dump();
   run.type("nodir\\x.txt\r");
@@ -71,7 +72,7 @@ TEST(RunEnds, MissingDirectoryIsReportedAndAwaitsAKey) {
 }
 
 TEST(RunEnds, MissingDirectoryIsReportedOnRedirectedOutputWithoutAKeyWait) {
-  PtyRun run({.standardOutputToFile = true});
+  PtyRun run({.program = quickProgram, .standardOutputToFile = true});
   run.start();
   ASSERT_TRUE(run.waitUntil([&run](const VtScreen&) { return run.inRawMode(); }, 10s));
   run.type("nodir\\x.txt\r");
@@ -96,7 +97,7 @@ TEST(RunEnds, MissingDirectoryIsReportedOnRedirectedOutputWithoutAKeyWait) {
 // The screens end without a word, as they always did; the shell's terminal then gets one line
 // that says why.
 TEST(RunEnds, ALongNameIsExplainedOnceTheTerminalIsGivenBack) {
-  PtyRun run;
+  PtyRun run({.program = quickProgram});
   run.start();
   ASSERT_TRUE(run.waitUntil(fileNameScreenShown)) << run.screen().dump();
   run.type("abcdefgh\r");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/QuickProgram.h"
 #include "support/pty/DialogueScreens.h"
 #include "support/pty/PtyRun.h"
 #include "support/pty/ScreenExpectations.h"
@@ -12,14 +13,14 @@ namespace varko::e2e {
 namespace {
 
 TEST(SignalEnds, SigtermAtThePasswordPromptRestoresTheTerminalAndLeavesTheFile) {
-  PtyRun run;
+  PtyRun run({.program = quickProgram});
   const std::string content = sampleContent();
   run.writeFile("NOTES.TXT", content);
   run.start();
   ASSERT_TRUE(answerUpToThePassword(run, "notes"));
   ASSERT_TRUE(run.waitUntil(passwordScreenShown)) << run.screen().dump();
   run.type("zqx");
-  ASSERT_TRUE(run.keepsRunningFor(300ms));
+  ASSERT_TRUE(run.waitUntilKeysAreRead());
   EXPECT_TRUE(run.inRawMode());
 
   ASSERT_NO_FATAL_FAILURE(expectSigtermRestoresTheTerminal(run));
@@ -29,7 +30,7 @@ TEST(SignalEnds, SigtermAtThePasswordPromptRestoresTheTerminalAndLeavesTheFile) 
 }
 
 TEST(SignalEnds, ClosingTheTerminalAtTheFileNamePromptEndsTheRunByHangUp) {
-  PtyRun run;
+  PtyRun run({.program = quickProgram});
   run.start();
   ASSERT_TRUE(run.waitUntil(fileNameScreenShown)) << run.screen().dump();
   run.type("not");

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/QuickProgram.h"
 #include "support/fakes/ReferenceKeystream.h"
 #include "support/pty/DialogueScreens.h"
 #include "support/pty/PtyRun.h"
@@ -24,7 +25,7 @@ bool cursorHiddenOnThePasswordScreen(const VtScreen& screen) {
 // that the input has ended (the cursor hidden), and a resize that comes meanwhile is taken by
 // the closing screen, which stands whole at the terminal's new size.
 TEST(SlowWork, TheInputEndsVisiblyAndAResizeDuringTheTransformIsTaken) {
-  PtyRun run;
+  PtyRun run({.program = quickProgram});
   const std::filesystem::path file = run.directory() / "BIG.DAT";
   std::ofstream(file, std::ios::binary).close();
   std::filesystem::resize_file(file, largeFileSize);
@@ -32,7 +33,7 @@ TEST(SlowWork, TheInputEndsVisiblyAndAResizeDuringTheTransformIsTaken) {
   ASSERT_TRUE(answerUpToThePassword(run, "big.dat"));
   ASSERT_TRUE(run.waitUntil(passwordScreenShown)) << run.screen().dump();
   run.type("secret");
-  ASSERT_TRUE(run.keepsRunningFor(300ms));
+  ASSERT_TRUE(run.waitUntilKeysAreRead());
   EXPECT_TRUE(run.screen().cursorVisible());
   run.type("\r");
 

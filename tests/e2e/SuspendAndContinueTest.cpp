@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "e2e/QuickProgram.h"
 #include "support/fakes/ReferenceKeystream.h"
 #include "support/pty/DialogueScreens.h"
 #include "support/pty/PtyRun.h"
@@ -44,11 +45,11 @@ class SuspendAndContinue : public ::testing::Test {
     ASSERT_TRUE(answerUpToThePassword(run, "notes"));
     ASSERT_TRUE(run.waitUntil(passwordScreenShown)) << run.screen().dump();
     run.type("se");
-    ASSERT_TRUE(run.keepsRunningFor(300ms));
+    ASSERT_TRUE(run.waitUntilKeysAreRead());
   }
 
   const std::string content = sampleContent();
-  PtyRun run{{.jobControl = true}};
+  PtyRun run{{.program = quickProgram, .jobControl = true}};
 };
 
 TEST_F(SuspendAndContinue, SigtstpGivesTheTerminalBackAndSigcontTakesItAgain) {

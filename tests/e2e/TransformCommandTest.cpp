@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -13,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "CommandLineRuns.h"
+#include "e2e/CommandLineRuns.h"
+#include "e2e/QuickProgram.h"
 #include "support/fakes/ReferenceKeystream.h"
 #include "support/pty/DialogueScreens.h"
 #include "support/pty/PtyRun.h"
@@ -92,7 +93,7 @@ TEST(TransformCommand, QuietSaysNothingAndAPasswordFileWorksLikeStandardInput) {
 // The key number of the dialogue's password does to a file what the dialogue does to it.
 TEST(TransformCommand, KeyNumberEqualsTheDialoguesPasswordOfThatNumber) {
   const std::string content = sampleContent();
-  PtyRun dialogue({.standardInputFile = "notes\rEPsecret\r"});
+  PtyRun dialogue({.program = quickProgram, .standardInputFile = "notes\rEPsecret\r"});
   dialogue.writeFile("NOTES.TXT", content);
   dialogue.start();
   ASSERT_TRUE(dialogue.waitForExit()) << dialogue.screen().dump();

@@ -36,13 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t bytesFed = 0;
   std::size_t keys = 0;
+  // Code 127 is the house, typed as U+2302; the DEL byte is Backspace.
+  std::uint32_t lastThree = 0;
+  std::size_t houses = 0;
+  std::size_t codes127 = 0;
   auto takeKeys = [&] {
     while (const auto key = decoder.next()) {
       ++keys;
       // Either a character or a key without one, and Ctrl-Break never comes from a terminal.
       check((key->character == 0) != (key->scanCode == 0), "a key press is well-formed");
-      check(key->character != 0x7F, "DEL is Backspace, never the character 127");
+      if (key->character == 0x7F) ++codes127;
     }
+    check(codes127 <= houses, "DEL is Backspace: code 127 comes only from the house sign");
     check(!decoder.hasKey(), "next() empties the queue");
     check(keys <= bytesFed, "no more key presses than bytes");
   };
@@ -55,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       decoder.feed(byte);
       ++bytesFed;
+      lastThree = ((lastThree << 8) | byte) & 0xFFFFFF;
+      if (lastThree == 0xE28C82) ++houses;
       check(!decoder.escapePending() || decoder.awaitsTimeout(),
             "an Esc waiting awaits the timeout");
     }

@@ -215,7 +215,7 @@ class QuickTerminal : public PtyRun {
   }
 };
 
-// Keys typed once a text has appeared. The program then has time to show what they did, so
+// Keys typed once a text has appeared. The program then reads them and shows what they did, so
 // that a password that was shown would be seen.
 struct Step {
   std::string_view awaited;
@@ -273,7 +273,7 @@ TEST_P(TerminalRun, TerminalShowsNoPartOfThePassword) {
     for (const Step& step : *steps) {
       ASSERT_TRUE(appears(step.awaited)) << shown();
       terminal.type(step.typed);
-      terminal.keepsRunningFor(100ms);
+      terminal.waitUntilKeysAreRead();
     }
   }
   ASSERT_TRUE(terminal.waitForExit(10s)) << shown();

@@ -56,7 +56,7 @@ void reachThePassword(PtyRun& run) {
   ASSERT_TRUE(e2e::answerUpToThePassword(run, "notes"));
   ASSERT_TRUE(run.waitUntil(e2e::passwordScreenShown)) << run.screen().dump();
   run.type("zqx");
-  ASSERT_TRUE(run.keepsRunningFor(200ms));
+  ASSERT_TRUE(run.waitUntilKeysAreRead());
 }
 
 // --- Every signal that ends the process ---

@@ -182,7 +182,7 @@ void PtyRun::start() {
   std::vector<char*> envp;
   for (const auto& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
-  std::string binary = programUnderTest();
+  std::string binary = options_.program ? options_.program->string() : programUnderTest();
   std::vector<std::string> arguments = options_.arguments;
   std::vector<char*> argv{binary.data()};
   for (auto& argument : arguments) argv.push_back(argument.data());
@@ -273,7 +273,8 @@ bool PtyRun::waitUntil(const std::function<bool(const VtScreen&)>& condition,
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     if (condition(screen_)) {
-      settle();
+      // An ended program's output was read to the end when its exit was seen.
+      if (!exited_) settle();
       if (condition(screen_)) return true;
     }
     if (exited_ || std::chrono::steady_clock::now() >= deadline) return false;
@@ -294,6 +295,10 @@ bool PtyRun::keepsRunningFor(std::chrono::milliseconds duration) {
     reap();
   }
   return !exited_;
+}
+
+bool PtyRun::waitUntilKeysAreRead(std::chrono::milliseconds timeout) {
+  return waitUntil([this](const VtScreen&) { return !exited_ && unreadInput() == 0; }, timeout);
 }
 
 void PtyRun::sendSignal(int signal) {

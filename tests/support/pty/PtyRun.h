@@ -20,6 +20,8 @@ namespace varko::e2e {
 using namespace std::chrono_literals;
 
 struct RunOptions {
+  // The program started instead of programUnderTest().
+  std::optional<std::filesystem::path> program{};
   int columns = 80;
   int rows = 25;
   bool trueColour = true;                // COLORTERM=truecolor, else COLORTERM unset
@@ -78,6 +80,9 @@ class PtyRun {
   bool waitForExit(std::chrono::milliseconds timeout = 30s);
   // Follows the output for `duration`; true when the program is still running after it.
   bool keepsRunningFor(std::chrono::milliseconds duration);
+  // Follows the output until the program has read every key typed so far and has drawn what
+  // they did; true when it has and is still running.
+  bool waitUntilKeysAreRead(std::chrono::milliseconds timeout = 10s);
   void sendSignal(int signal);
   // Gives the terminal a new size, as a window that is resized does (the program gets SIGWINCH).
   void resize(int columns, int rows);
