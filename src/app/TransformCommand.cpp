@@ -107,9 +107,8 @@ class TransformRun {
   // A failure part way through is told as a stop is: the byte reached, and the command that
   // finishes the file once the cause is mended.
   FileResult transform(BinaryFile& file, const std::string& path) {
-    std::int64_t length = 0;
     try {
-      length = file.length();
+      const std::int64_t length = file.length();
       if (isPastTheEnd(path, length)) return FileResult::Failed;
       transformFile(file, key_, parts_.stops, options_.from);
       if (!options_.quiet) tell(doneLine(options_, path, length));
@@ -117,7 +116,7 @@ class TransformRun {
     } catch (const TransformFailure& failure) {
       closeAll();
       tell(path + ": " + std::string(plainWordsOf(failure)) + ": " +
-           stoppedWords(options_, path, failure.reached(), length));
+           stoppedWords(options_, path, failure.reached(), failure.length()));
       return FileResult::Failed;
     } catch (const RunError& error) {
       closeAll();

@@ -43,7 +43,8 @@ void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::in
   const std::int64_t length = file.length();
   KeyBytes keyBytes(keystreamOf(key), length);
   const AlignedBuffer block(static_cast<std::size_t>(std::min<std::int64_t>(length, blockSize)));
-  stops.hold(file.hostPath(), length);
+  const std::string name = file.hostPath();
+  stops.hold(name, length);
   try {
     // Each block is written back before the next is read, and a failing read still writes the
     // bytes before the failing position: an error leaves every earlier byte new and every later
@@ -57,8 +58,10 @@ void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::in
       const auto done = bytes.first(read.count);
       keyBytes.xorInto(offset, done);
       const BlockWrite written = file.writeBlockUntilFailure(offset + 1, done);
-      if (written.failure) throw TransformFailure(*written.failure, offset + written.count);
-      if (read.failure) throw TransformFailure(*read.failure, offset + read.count);
+      if (written.failure) {
+        throw TransformFailure(*written.failure, name, offset + written.count, length);
+      }
+      if (read.failure) throw TransformFailure(*read.failure, name, offset + read.count, length);
       offset += static_cast<std::int64_t>(size);
     }
     file.close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "errors/RunError.h"
 
@@ -11,13 +12,19 @@ namespace varko {
 // the RunError of the failing transfer, so that whoever does not ask how far sees just that.
 class TransformFailure : public RunError {
  public:
-  TransformFailure(const RunError& error, std::int64_t reached)
-      : RunError(error), reached_(reached) {}
+  TransformFailure(const RunError& error, std::string file, std::int64_t reached,
+                   std::int64_t length)
+      : RunError(error), file_(std::move(file)), reached_(reached), length_(length) {}
 
+  // The file as the host names it.
+  const std::string& file() const { return file_; }
   std::int64_t reached() const { return reached_; }
+  std::int64_t length() const { return length_; }
 
  private:
+  std::string file_;
   std::int64_t reached_;
+  std::int64_t length_;
 };
 
 }  // namespace varko

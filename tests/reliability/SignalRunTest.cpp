@@ -115,6 +115,13 @@ TEST(FileSizeLimit, RefusesTheWriteAtTheLimitWithTheReportOfARefusedWrite) {
   std::string expected = before;
   ReferenceKeystream(password).apply(0, {reinterpret_cast<std::uint8_t*>(expected.data()), limit});
   EXPECT_TRUE(run.readFile(dataFile) == expected) << "not transformed up to the limit exactly";
+  // Once the terminal is given back, one line names the command that finishes the file.
+  const std::string reached = std::to_string(limit);
+  EXPECT_TRUE(run.received().ends_with(
+      "varko: " + dataFile + ": Cannot be read or written: stopped at byte " + reached + " of " +
+      std::to_string(before.size()) + "; finish it with: varko --from " + reached + " " + dataFile +
+      "\r\n"))
+      << run.received();
 }
 
 // --- Requests to stop during the transform ---
