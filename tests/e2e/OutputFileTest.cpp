@@ -89,6 +89,7 @@ struct Interruption {
   const char* name;
   std::vector<int> signals;
   int endedBy;
+  std::string said;  // the pattern of standard error
 };
 
 void PrintTo(const Interruption& i, std::ostream* out) {
@@ -97,10 +98,11 @@ void PrintTo(const Interruption& i, std::ostream* out) {
 
 class InterruptedOutput : public ::testing::TestWithParam<Interruption> {};
 
-// A second request stops the pass at a block boundary; a signal that is not held ends it at
-// once. Either way there is no output and no new file beside it, and the input is as it was.
-TEST_P(InterruptedOutput, LeavesNoOutputAndNoNewFile) {
-  PtyRun run(commandLine({"-q", "-k", "646", "-o", "OUT", "BIG"}));
+// One request is held until the output is whole and in place; a second one stops the pass at a
+// block boundary, and a signal that is not held ends it at once: then there is no output and no
+// new file beside it. The input is as it was either way.
+TEST_P(InterruptedOutput, LeavesAWholeOutputOrNone) {
+  PtyRun run(commandLine({"-k", "646", "-o", "OUT", "BIG"}));
   run.writeFile("BIG", largeContent());
   run.start();
   ASSERT_GT(stopMidTransform(run), 0) << "the pass ended before it was caught";
@@ -108,21 +110,34 @@ TEST_P(InterruptedOutput, LeavesNoOutputAndNoNewFile) {
   run.sendSignal(SIGCONT);
   ASSERT_TRUE(run.waitForExit(60s));
   EXPECT_EQ(run.terminatingSignal(), GetParam().endedBy);
-  EXPECT_EQ(run.fileNames(), std::vector<std::string>{"BIG"});
-  EXPECT_TRUE(run.readFile("BIG") == largeContent());
-  if (GetParam().signals.size() > 1) {
-    EXPECT_TRUE(std::regex_match(
-        errors(run),
-        std::regex("varko: BIG -> OUT: stopped at byte [0-9]+ of " +
-                   std::to_string(largeContent().size()) + "; nothing written to OUT\n")))
-        << errors(run);
+  const bool whole = GetParam().signals.size() == 1 && GetParam().endedBy == SIGTERM;
+  const std::vector<std::string> left =
+      whole ? std::vector<std::string>{"BIG", "OUT"} : std::vector<std::string>{"BIG"};
+  EXPECT_EQ(run.fileNames(), left);
+  if (whole) {
+    EXPECT_TRUE(run.readFile("OUT") == referenceTransform(largeContent(), "secret"));
   }
+  EXPECT_TRUE(run.readFile("BIG") == largeContent());
+  // The progress line, when there was one, is taken back first.
+  const std::string said = errors(run).substr(errors(run).rfind('\r') + 1);
+  EXPECT_TRUE(std::regex_search(said, std::regex(GetParam().said))) << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedOutput,
-                         ::testing::Values(Interruption{"TwoRequests", {SIGTERM, SIGINT}, SIGINT},
-                                           Interruption{"NotHeld", {SIGUSR1}, SIGUSR1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const std::string bigSize = std::to_string(std::size_t{128} << 20);
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, InterruptedOutput,
+    ::testing::Values(Interruption{"OneRequest",
+                                   {SIGTERM},
+                                   SIGTERM,
+                                   "varko: BIG -> OUT: " + bigSize + " bytes transformed\n$"},
+                      Interruption{"TwoRequests",
+                                   {SIGTERM, SIGINT},
+                                   SIGINT,
+                                   "varko: BIG -> OUT: stopped at byte [0-9]+ of " + bigSize +
+                                       "; nothing written to OUT\n$"},
+                      Interruption{"NotHeld", {SIGUSR1}, SIGUSR1, "^$"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The output is never readable by more than the input, whatever the file mode mask lets through.
 TEST(OutputFile, TakesTheInputsPermissionBitsNeverWider) {
