@@ -71,7 +71,8 @@ std::string BatchStopReport::stoppedLines(int, const host::StoppedTransform& tra
 // Where the error left the file is not known here; the error's own report is lost, as it would
 // have been without the hold.
 std::string BatchStopReport::failedLines(int) const {
-  return linesAtTheEnd(line(shownName(options_, path_) + ": failed"));
+  return linesAtTheEnd(
+      line(shownName(options_, path_) + ": failed" + unfinishedOutputWords(options_)));
 }
 
 std::string BatchStopReport::linesAtTheEnd(std::string currentFile) const {
