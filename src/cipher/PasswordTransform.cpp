@@ -65,6 +65,10 @@ void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::in
       offset += static_cast<std::int64_t>(size);
     }
     file.close();
+  } catch (const TransformFailure& failure) {
+    stops.failedAt(failure.reached());
+    stops.abandon();
+    throw;
   } catch (...) {
     stops.abandon();
     throw;

@@ -247,7 +247,9 @@ TEST_F(TransformFile, FailureLeavesTheFileSplitAtTheFailingPosition) {
       EXPECT_EQ(failure.errorNumber(), c.error) << c.offset;
       EXPECT_EQ(failure.reached(), c.offset);
     }
-    EXPECT_EQ(stops.calls().back(), "abandon") << c.offset;
+    ASSERT_GE(stops.calls().size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(stops.calls().end() - 2, stops.calls().end()),
+              (std::vector<std::string>{"failed at " + std::to_string(c.offset), "abandon"}));
     const std::string now = faulty.contents(name);
     const auto split = static_cast<std::size_t>(c.offset);
     EXPECT_TRUE(now.substr(0, split) == after.substr(0, split)) << c.offset;

@@ -251,5 +251,25 @@ INSTANTIATE_TEST_SUITE_P(Keys, SizeLimit,
                                                "PasswordOnStandardInput", {"-p", "-"}, "secret\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A request held when a write fails part way: the run ends by the request, and the line still
+// names the byte reached and the command that finishes the file.
+TEST(SizeLimitUnderARequest, TheStopStillNamesTheByteReached) {
+  constexpr std::size_t limit = std::size_t{64} << 20;
+  RunOptions options = commandLine({"-q", "-k", "646", "BIG"});
+  options.fileSizeLimit = limit;
+  PtyRun run(options);
+  run.writeFile("BIG", largeContent());
+  run.start();
+  ASSERT_GT(stopMidTransform(run), 0);
+  run.sendSignal(SIGTERM);
+  run.sendSignal(SIGCONT);
+  ASSERT_TRUE(run.waitForExit(60s));
+  EXPECT_EQ(run.terminatingSignal(), SIGTERM);
+  const std::string reached = std::to_string(limit);
+  EXPECT_EQ(errors(run), "varko: BIG: stopped at byte " + reached + " of " +
+                             std::to_string(largeContent().size()) +
+                             "; finish it with: varko -k 646 --from " + reached + " BIG\n");
+}
+
 }  // namespace
 }  // namespace varko::e2e
