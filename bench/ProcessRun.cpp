@@ -55,6 +55,21 @@ double highWaterMebibytes(pid_t pid) {
   return 0.0;
 }
 
+// The bytes that the process read and wrote through system calls, from the kernel's counts.
+std::int64_t transferredBytes(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string line;
+  std::int64_t total = 0;
+  while (std::getline(io, line)) {
+    long long count = 0;
+    if (std::sscanf(line.c_str(), "rchar: %lld", &count) == 1 ||
+        std::sscanf(line.c_str(), "wchar: %lld", &count) == 1) {
+      total += count;
+    }
+  }
+  return total;
+}
+
 int waitFor(pid_t pid, rusage* usage) {
   int status = 0;
   while (wait4(pid, &status, 0, usage) < 0) {
@@ -71,7 +86,7 @@ bool isExitStop(int status) {
 
 // The child is traced only to be stopped once at its exit, while its memory still exists:
 // the resident-set peak that wait4 reports also counts the parent's pages that the child had
-// before its exec, so the peak is read from the child itself.
+// before its exec, so the peak is read from the child itself, and so are its transfers.
 ProcessCost runProcess(const std::vector<std::string>& command,
                        const std::filesystem::path& directory, std::string_view input) {
   std::vector<char*> argv;
@@ -98,6 +113,7 @@ ProcessCost runProcess(const std::vector<std::string>& command,
       signal = 0;
       if (isExitStop(status)) {
         cost.peakMebibytes = highWaterMebibytes(pid);
+        cost.transferredBytes = transferredBytes(pid);
       } else {
         signal = WSTOPSIG(status);  // the child's own signals go on to it
       }

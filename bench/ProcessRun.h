@@ -11,6 +11,9 @@ namespace varko::bench {
 struct ProcessCost {
   double seconds = 0.0;        // from its start until it was reaped
   double peakMebibytes = 0.0;  // its largest resident set
+  // The bytes it moved through read and write calls (and their kin): a file changed through a
+  // mapping moves next to none of its own.
+  std::int64_t transferredBytes = 0;
 };
 
 // Runs `command` in `directory` with the bytes of `input` as its standard input, which then

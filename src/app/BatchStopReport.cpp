@@ -44,6 +44,11 @@ void BatchStopReport::startFile(const std::string& path, std::span<const std::st
   later_ = later;
 }
 
+void BatchStopReport::tellFirst(const std::string& lines, bool currentToo) {
+  earlier_ = lines;
+  currentTold_ = currentToo;
+}
+
 void BatchStopReport::began(std::int64_t length) {
   progress_.emplace(shownName(options_, path_), options_.from, length, showProgress_, clock_,
                     errors_);
@@ -58,14 +63,16 @@ void BatchStopReport::ended() {
 }
 
 std::string BatchStopReport::stoppedLines(int, const host::StoppedTransform& transform) const {
-  std::string current;
+  // A current file told with the lines that go first is not told again.
+  return linesAtTheEnd(currentTold_ ? std::string() : stoppedLine(transform));
+}
+
+std::string BatchStopReport::stoppedLine(const host::StoppedTransform& transform) const {
   if (transform.done == transform.length) {
-    if (!options_.quiet) current = line(doneLine(options_, path_, transform.length));
-  } else {
-    current = line(shownName(options_, path_) + ": " +
-                   stoppedWords(options_, path_, transform.done, transform.length));
+    return options_.quiet ? std::string() : line(doneLine(options_, path_, transform.length));
   }
-  return linesAtTheEnd(current);
+  return line(shownName(options_, path_) + ": " +
+              stoppedWords(options_, path_, transform.done, transform.length));
 }
 
 // Where the error left the file is not known here; the error's own report is lost, as it would
@@ -77,7 +84,7 @@ std::string BatchStopReport::failedLines(int) const {
 
 std::string BatchStopReport::linesAtTheEnd(std::string currentFile) const {
   for (const std::string& path : later_) currentFile += line(path + ": not started");
-  return currentFile;
+  return earlier_ + currentFile;
 }
 
 }  // namespace varko

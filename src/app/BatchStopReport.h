@@ -22,6 +22,7 @@ class BatchStopReport final : public host::StopReport, public FileStarts {
                   OutputStream& errors);
 
   void startFile(const std::string& path, std::span<const std::string> later) override;
+  void tellFirst(const std::string& lines, bool currentToo) override;
 
   void began(std::int64_t length) override;
   void reached(std::int64_t done) override;
@@ -30,7 +31,10 @@ class BatchStopReport final : public host::StopReport, public FileStarts {
   std::string failedLines(int signal) const override;
 
  private:
-  // The lines that go before the end of the run: the current file's, then the later files'.
+  // The current file's line at a stop: done, or stopped and how to finish it.
+  std::string stoppedLine(const host::StoppedTransform& transform) const;
+  // The lines that go before the end of the run: the earlier files' still untold, the current
+  // file's, then the later files'.
   std::string linesAtTheEnd(std::string currentFile) const;
 
   const TransformOptions& options_;
@@ -39,6 +43,8 @@ class BatchStopReport final : public host::StopReport, public FileStarts {
   OutputStream& errors_;
   std::string path_;
   std::span<const std::string> later_;
+  std::string earlier_;
+  bool currentTold_ = false;
   std::optional<FileProgress> progress_;
 };
 

@@ -1,13 +1,16 @@
 #include "app/TransformCommand.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "app/BatchStopReport.h"
+#include "app/GroupedSyncs.h"
 #include "app/Messages.h"
+#include "cipher/KeyBytes.h"
 #include "cipher/TransformFailure.h"
 #include "cipher/TransformInto.h"
 #include "files/BinaryFile.h"
@@ -25,14 +28,29 @@ enum class FileResult { Done, Failed };
 class TransformRun {
  public:
   TransformRun(const TransformOptions& options, KeyNumber key, TransformParts parts)
-      : options_(options), key_(key), parts_(parts), table_(parts.files) {}
+      : options_(options),
+        keyBytes_(seededBy(key), KeyBytes::runLength),
+        parts_(parts),
+        table_(parts.files),
+        groups_(options, parts.stops, parts.starts, table_, parts.errors) {}
 
-  FileResult inPlace(const std::string& path) {
+  // `last`: no file comes after it.
+  FileResult inPlace(const std::string& path, bool last) {
     if (!isNewRegularFile(path)) return FileResult::Failed;
     HostPathOpening opening =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadWrite);
     if (!opening.file) return refused(path, *opening.refusal);
+    groups_.expect(path, last);
     return transform(*opening.file, path);
+  }
+
+  // Before the next file: a request held since the last one ends the run here.
+  void beforeFile() { groups_.beforeFile(); }
+
+  // Syncs and tells the files whose group is not synced yet; whether any file of a group failed.
+  bool finish() {
+    groups_.finish();
+    return groups_.anyFailed();
   }
 
   // One pass: each block read, transformed and written to OUTPUT ("-": standard output), which
@@ -53,7 +71,7 @@ class TransformRun {
     try {
       const std::int64_t length = input.file->length();
       if (isPastTheEnd(name, length)) return FileResult::Failed;
-      transformFileInto(*input.file, *result.file, key_, parts_.stops, options_.from);
+      transformFileInto(*input.file, *result.file, keyBytes_, parts_.stops, options_.from);
       if (!options_.quiet) tell(doneLine(options_, path, length));
       return FileResult::Done;
     } catch (const RunError& error) {
@@ -79,14 +97,13 @@ class TransformRun {
       tell(path + ": Not a regular file");
       return false;
     }
-    const auto earlier = std::find_if(seen_.begin(), seen_.end(), [&identity](const SeenFile& s) {
-      return s.identity.sameFileAs(identity.value);
-    });
-    if (earlier != seen_.end()) {
-      tell(path + ": the same file as " + earlier->path + ", left as that made it");
+    // Looked up, not searched: a batch may name many thousands of files.
+    const auto [earlier, isNew] =
+        seen_.try_emplace({identity.value.device, identity.value.inode}, path);
+    if (!isNew) {
+      tell(path + ": the same file as " + earlier->second + ", left as that made it");
       return false;
     }
-    seen_.push_back({identity.value, path});
     return true;
   }
 
@@ -104,14 +121,12 @@ class TransformRun {
     return true;
   }
 
-  // A failure part way through is told as a stop is: the byte reached, and the command that
-  // finishes the file once the cause is mended.
+  // Told done by its group, once synced. A failure part way through is told as a stop is: the
+  // byte reached, and the command that finishes the file once the cause is mended.
   FileResult transform(BinaryFile& file, const std::string& path) {
     try {
-      const std::int64_t length = file.length();
-      if (isPastTheEnd(path, length)) return FileResult::Failed;
-      transformFile(file, key_, parts_.stops, options_.from);
-      if (!options_.quiet) tell(doneLine(options_, path, length));
+      if (isPastTheEnd(path, file.length())) return FileResult::Failed;
+      transformFile(file, keyBytes_, groups_, options_.from, Closing::SyncedLater);
       return FileResult::Done;
     } catch (const TransformFailure& failure) {
       closeAll();
@@ -130,18 +145,21 @@ class TransformRun {
     closeEveryFile(table_, [](const RunError&) {});
   }
 
-  void tell(std::string_view text) { varko::tell(parts_.errors, text); }
-
-  struct SeenFile {
-    FileIdentity identity;
-    std::string path;
-  };
+  // The files waiting for their group's sync are told first, so that the lines come in the order
+  // of the files.
+  void tell(std::string_view text) {
+    groups_.tellWaiting();
+    varko::tell(parts_.errors, text);
+  }
 
   const TransformOptions& options_;
-  KeyNumber key_;
+  // Made once: they are the same for every file.
+  const KeyBytes keyBytes_;
   TransformParts parts_;
-  std::vector<SeenFile> seen_;
+  // The files done or left, by device and inode, with the path that named them first.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> seen_;
   FileTable table_;
+  GroupedSyncs groups_;
 };
 
 }  // namespace
@@ -170,11 +188,13 @@ ExitStatus transformFiles(const CommandLine& line, KeyNumber key, TransformParts
   bool anyFailed = false;
   const std::span<const std::string> files = line.files;
   for (std::size_t i = 0; i < files.size(); ++i) {
+    run.beforeFile();
     parts.starts.startFile(files[i], files.subspan(i + 1));
-    const FileResult result =
-        options.output ? run.intoOutput(files[i], *options.output) : run.inPlace(files[i]);
+    const FileResult result = options.output ? run.intoOutput(files[i], *options.output)
+                                             : run.inPlace(files[i], i + 1 == files.size());
     anyFailed = anyFailed || result == FileResult::Failed;
   }
+  anyFailed = run.finish() || anyFailed;
   return anyFailed ? ExitStatus::Failure : ExitStatus::Success;
 }
 

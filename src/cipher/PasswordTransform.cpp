@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "base/AlignedBuffer.h"
 #include "cipher/KeyBytes.h"
@@ -25,6 +27,18 @@ float negated(KeyNumber key) {
   return std::bit_cast<float>(std::bit_cast<std::uint32_t>(key) | signBit);
 }
 
+// The key bytes as a change the host makes where the file's bytes lie.
+class KeyByteChange final : public InPlaceChange {
+ public:
+  explicit KeyByteChange(const KeyBytes& keyBytes) : keyBytes_(keyBytes) {}
+  void apply(std::int64_t offset, std::span<std::uint8_t> bytes) const override {
+    keyBytes_.xorInto(offset, bytes);
+  }
+
+ private:
+  const KeyBytes& keyBytes_;
+};
+
 }  // namespace
 
 KeyNumber keyNumberOf(std::string_view password) {
@@ -33,16 +47,25 @@ KeyNumber keyNumberOf(std::string_view password) {
   return sum;
 }
 
-Keystream keystreamOf(KeyNumber key) {
+Keystream seededBy(KeyNumber key) {
   Keystream generator;
   generator.draw(negated(key));
   return generator;
 }
 
 void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from) {
+  const KeyBytes keyBytes(seededBy(key), file.length());
+  transformFile(file, keyBytes, stops, from);
+}
+
+void transformFile(BinaryFile& file, const KeyBytes& keyBytes, StopRequests& stops,
+                   std::int64_t from, Closing closing) {
   const std::int64_t length = file.length();
-  KeyBytes keyBytes(keystreamOf(key), length);
+  const KeyByteChange change(keyBytes);
   const AlignedBuffer block(static_cast<std::size_t>(std::min<std::int64_t>(length, blockSize)));
+  // The host changes the blocks where they lie (one copy fewer) until it declines; from then on
+  // they are read and written.
+  bool inPlace = true;
   const std::string name = file.hostPath();
   stops.hold(name, length);
   try {
@@ -53,18 +76,31 @@ void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::in
     for (std::int64_t offset = from; !stops.stopHere(offset) && offset < length;) {
       const auto size =
           static_cast<std::size_t>(std::min<std::int64_t>(length - offset, blockSize));
-      const auto bytes = block.bytes().first(size);
-      const BlockRead read = file.readBlock(offset + 1, bytes);
-      const auto done = bytes.first(read.count);
-      keyBytes.xorInto(offset, done);
-      const BlockWrite written = file.writeBlockUntilFailure(offset + 1, done);
-      if (written.failure) {
-        throw TransformFailure(*written.failure, name, offset + written.count, length);
+      // A failure says how far the file got: every byte before it new, every byte from it old.
+      const auto failedAt = [&](const RunError& error, std::size_t count) {
+        return TransformFailure(error, name, offset + static_cast<std::int64_t>(count), length);
+      };
+      if (inPlace) {
+        const std::optional<BlockRead> changed = file.changeBlock(offset + 1, size, change);
+        if (changed && changed->failure) throw failedAt(*changed->failure, changed->count);
+        inPlace = changed.has_value();
       }
-      if (read.failure) throw TransformFailure(*read.failure, name, offset + read.count, length);
+      if (!inPlace) {
+        const auto bytes = block.bytes().first(size);
+        const BlockRead read = file.readBlock(offset + 1, bytes);
+        const auto done = bytes.first(read.count);
+        keyBytes.xorInto(offset, done);
+        const BlockWrite written = file.writeBlockUntilFailure(offset + 1, done);
+        if (written.failure) throw failedAt(*written.failure, written.count);
+        if (read.failure) throw failedAt(*read.failure, read.count);
+      }
       offset += static_cast<std::int64_t>(size);
     }
-    file.close();
+    if (closing == Closing::Synced) {
+      file.close();
+    } else {
+      file.closeSyncingLater();
+    }
   } catch (const TransformFailure& failure) {
     stops.failedAt(failure.reached());
     stops.abandon();

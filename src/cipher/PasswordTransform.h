@@ -9,6 +9,7 @@
 namespace varko {
 
 class BinaryFile;
+class KeyBytes;
 class StopRequests;
 
 // The sum of the password's character codes, accumulated in single precision (exact: at most
@@ -17,13 +18,13 @@ using KeyNumber = float;
 
 KeyNumber keyNumberOf(std::string_view password);
 
-// The generator as the transform under `key` leaves it after its reseeding draw: its next step
-// gives the key byte of the file's first byte.
-Keystream keystreamOf(KeyNumber key);
-
 // The transform reads and writes the file in blocks of this many bytes: small enough that the
 // block and the key bytes stay in a core's own cache between the read, the xor and the write.
 inline constexpr std::size_t transformBlockSize = std::size_t{256} << 10;
+
+// How the transform closes the file: synced on its own, or with its sync left to
+// syncFileGroup, for many files synced at once.
+enum class Closing { Synced, SyncedLater };
 
 // Replaces every byte of the file from position `from` (counted from 0) on by itself xor the key
 // byte of that position, then closes the file; the bytes before `from` stay as they are. A
@@ -31,5 +32,12 @@ inline constexpr std::size_t transformBlockSize = std::size_t{256} << 10;
 // boundary (the file is closed there). Either way `stops` then ends the run. A failing read or
 // write part way through raises a TransformFailure, which says how far the file got.
 void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from = 0);
+// The same with the key bytes made beforehand, once for the many files of a batch, from
+// seededBy(key): they must reach to the file's length (KeyBytes::runLength of them reach to any).
+void transformFile(BinaryFile& file, const KeyBytes& keyBytes, StopRequests& stops,
+                   std::int64_t from = 0, Closing closing = Closing::Synced);
+
+// The generator as the key number seeds it: its next key byte is that of the file's first byte.
+Keystream seededBy(KeyNumber key);
 
 }  // namespace varko

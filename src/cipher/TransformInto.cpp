@@ -10,10 +10,9 @@
 
 namespace varko {
 
-void transformFileInto(BinaryFile& source, BinaryFile& target, KeyNumber key, StopRequests& stops,
-                       std::int64_t from) {
+void transformFileInto(BinaryFile& source, BinaryFile& target, const KeyBytes& keyBytes,
+                       StopRequests& stops, std::int64_t from) {
   const std::int64_t length = source.length();
-  KeyBytes keyBytes(keystreamOf(key), length);
   const AlignedBuffer block(
       static_cast<std::size_t>(std::min<std::int64_t>(length, transformBlockSize)));
   stops.hold(source.hostPath(), length);

@@ -36,9 +36,12 @@ std::optional<std::int64_t> offsetOf(std::int64_t position, std::size_t size) {
 // A disk file's bytes are on the medium before it is closed: a run that ends well has its data
 // on the disk, not only in the host's cache. A refused sync is raised like a refused write, once
 // the file is closed all the same.
-void closeLeaving(HostFiles& host, const OpenFile& file, std::source_location where) {
-  const std::optional<FileCause> unsynced =
-      file.characterDevice ? std::nullopt : host.sync(file.handle);
+// With `later`, the sync is syncFileGroup's.
+void closeLeaving(HostFiles& host, const OpenFile& file, std::source_location where,
+                  bool later = false) {
+  std::optional<FileCause> unsynced;
+  if (!file.characterDevice)
+    unsynced = later ? host.syncLater(file.handle) : host.sync(file.handle);
   // A new file goes where it is to be only once it is on the medium; else its close removes it.
   std::optional<FileCause> unplaced;
   if (file.destination && !unsynced) {
@@ -230,21 +233,51 @@ BlockWrite BinaryFile::writeBlockUntilFailure(std::int64_t position,
     } else if (!written.ok()) {
       return {done, RunError(transferError(*written.failure, file->characterDevice), where)};
     } else {
-      // Accepted without the byte being written: the medium is full. The file leaves the
-      // table first, so that nothing is left to close at the end of the run.
-      const OpenFile full = *table_->leave(number_);
-      host.close(full.handle);
-      return {done,
-              RunError(full.characterDevice ? ErrorNumber::DeviceIoError : ErrorNumber::DiskFull,
-                       where)};
+      // Accepted without the byte being written: the medium is full.
+      return {done, leaveOnAFullMedium(where)};
     }
   }
   return {done, std::nullopt};
 }
 
+std::optional<BlockRead> BinaryFile::changeBlock(std::int64_t position, std::size_t size,
+                                                 const InPlaceChange& change,
+                                                 std::source_location where) {
+  const std::optional<std::int64_t> offset = offsetOf(position, size);
+  OpenFile* file = table_->find(number_);
+  if (size == 0 || !offset || file == nullptr || file->characterDevice) return std::nullopt;
+  const std::optional<HostResult<std::size_t>> changed =
+      table_->host().changeInPlace(file->handle, *offset, size, change);
+  if (!changed) return std::nullopt;
+  if (changed->ok()) return BlockRead{size, std::nullopt};
+  // No room for a page of the file: as a write that writes nothing.
+  if (*changed->failure == FileCause::MediumFull) {
+    return BlockRead{changed->value, leaveOnAFullMedium(where)};
+  }
+  return BlockRead{changed->value, RunError(transferError(*changed->failure, false), where)};
+}
+
+// The file leaves the table first, so that nothing is left to close at the end of the run.
+RunError BinaryFile::leaveOnAFullMedium(std::source_location where) {
+  const OpenFile full = *table_->leave(number_);
+  table_->host().close(full.handle);
+  return RunError(full.characterDevice ? ErrorNumber::DeviceIoError : ErrorNumber::DiskFull, where);
+}
+
 void BinaryFile::close(std::source_location where) {
   const std::optional<OpenFile> file = table_->leave(number_);
   if (file) closeLeaving(table_->host(), *file, where);
+}
+
+void BinaryFile::closeSyncingLater(std::source_location where) {
+  const std::optional<OpenFile> file = table_->leave(number_);
+  if (file) closeLeaving(table_->host(), *file, where, true);
+}
+
+void syncFileGroup(FileTable& table, std::source_location where) {
+  if (const std::optional<FileCause> unsynced = table.host().syncGroup()) {
+    raise(syncError(*unsynced), where);
+  }
 }
 
 void closeAllFiles(FileTable& table, std::source_location where) {

@@ -73,8 +73,19 @@ class BinaryFile {
   // The same, with the failure handed back instead of raised, beside how far the write got.
   BlockWrite writeBlockUntilFailure(std::int64_t position, std::span<const std::uint8_t> bytes,
                                     std::source_location where = std::source_location::current());
+  // A read, `change` and a write of `size` bytes in one, made by the host where the bytes lie:
+  // std::nullopt where the host does not offer that for the file (readBlock and writeBlock then
+  // do the work). Else `count` bytes changed, with the error that a read of the next position
+  // would have raised when the change stopped short of `size`; no room for the next byte is a
+  // full medium, handed back as writeBlockUntilFailure hands it back.
+  std::optional<BlockRead> changeBlock(
+      std::int64_t position, std::size_t size, const InPlaceChange& change,
+      std::source_location where = std::source_location::current());
 
   void close(std::source_location where = std::source_location::current());
+  // A close whose sync is left to syncFileGroup, with the other files closed so: the file is on
+  // the medium only once that has returned.
+  void closeSyncingLater(std::source_location where = std::source_location::current());
 
  private:
   BinaryFile(FileTable& table, int number) : table_(&table), number_(number) {}
@@ -84,6 +95,8 @@ class BinaryFile {
 
   // The table entry of this file's number; 52 when the number is not open.
   OpenFile& entry(std::source_location where);
+  // A full medium: 61 (57 for a device), once the file has left the table and is closed.
+  RunError leaveOnAFullMedium(std::source_location where);
 
   FileTable* table_;
   int number_;
@@ -93,6 +106,10 @@ struct HostPathOpening {
   std::optional<BinaryFile> file;
   std::optional<FileCause> refusal;
 };
+
+// Brings the files closed by closeSyncingLater since the last call to the medium; a refused sync,
+// which may have hit any of them, is raised as for one file.
+void syncFileGroup(FileTable& table, std::source_location where = std::source_location::current());
 
 // Closes every file still open, as BinaryFile::close does; a refused close raises its error after
 // the entry has left.

@@ -71,6 +71,16 @@ struct HostAnswer {
   bool ok() const { return !refusal; }
 };
 
+// A change of a file's bytes where they lie, told the offset of the first one. The host may end
+// it at any byte (a page that cannot be reached), so it holds nothing that would need undoing.
+class InPlaceChange {
+ public:
+  virtual void apply(std::int64_t offset, std::span<std::uint8_t> bytes) const = 0;
+
+ protected:
+  ~InPlaceChange() = default;
+};
+
 // The host file calls that the file service makes, so that tests can stand in for the host.
 //
 // Paths are host paths relative to the root of drive C:, their components joined by "/" ("" is
@@ -95,6 +105,12 @@ class HostFiles {
   virtual std::optional<FileCause> sync(HostHandle handle) = 0;
   // Gives back what the open changed (a terminal's settings) and releases the handle.
   virtual std::optional<FileCause> close(HostHandle handle) = 0;
+  // A sync left to syncGroup, which brings the data of several files to the medium at once. A
+  // host without groups syncs the file here.
+  virtual std::optional<FileCause> syncLater(HostHandle handle) { return sync(handle); }
+  // Waits until the data of every file handed to syncLater since the last call is on the
+  // medium, closed or not; a failure may have hit any of them.
+  virtual std::optional<FileCause> syncGroup() { return std::nullopt; }
 
   // Positioned transfers from `offset` (0 is the first byte), which leave no file pointer
   // behind; a device without positions ignores the offset. The value is the count transferred:
@@ -103,6 +119,17 @@ class HostFiles {
                                        std::span<std::uint8_t> into) = 0;
   virtual HostResult<std::size_t> write(HostHandle handle, std::int64_t offset,
                                         std::span<const std::uint8_t> bytes) = 0;
+
+  // Changes the `size` bytes from `offset` in the host's own copy of the file, front to back, one
+  // copy fewer than a read and a write: where the host finds that faster for the file, and
+  // std::nullopt where it does not (read and write then do the work). The value is the count
+  // changed; when it falls short, the failure says why the next byte could not be reached (the
+  // file shortened meanwhile, no room on the medium: FileCause::MediumFull, a failing medium),
+  // and the bytes from there on are as they were.
+  virtual std::optional<HostResult<std::size_t>> changeInPlace(HostHandle, std::int64_t,
+                                                               std::size_t, const InPlaceChange&) {
+    return std::nullopt;
+  }
 
   virtual HostResult<std::int64_t> length(HostHandle handle) = 0;
   virtual bool isCharacterDevice(HostHandle handle) = 0;

@@ -18,6 +18,12 @@ class StopRequests {
   // The first `done` bytes are transformed and written (a block boundary, or the end): true when
   // the transform is to stop here.
   virtual bool stopHere(std::int64_t done) = 0;
+  // Whether a request has come since the hold began (it is held). A host whose requests never
+  // come has none.
+  virtual bool requested() { return false; }
+  // The transform has ended at the last boundary and its file is closed, and the requests stay
+  // held for another file: the next hold goes on from this one.
+  virtual void holdOn() {}
   // The transform has ended at the last boundary and its file is closed: a request that was held
   // ends the run now, and this does not return then.
   virtual void release() = 0;

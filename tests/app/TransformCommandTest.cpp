@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ class NoStops final : public StopRequests, public FileStarts {
     for (const std::string& next : later) note += " " + next;
     started.push_back(note);
   }
+  void tellFirst(const std::string&, bool) override {}
   void hold(std::string_view, std::int64_t) override {}
   bool stopHere(std::int64_t) override { return false; }
   void release() override {}
@@ -338,6 +340,116 @@ TEST_F(TransformCommandTest, FromLeavesTheStartAsItIs) {
             "varko: A.TXT: --from 30 is past its end (26 bytes)\n"
             "varko: B.TXT: 9 bytes transformed\n");
   EXPECT_EQ(files.openHandles(), 0);
+}
+
+// On a host that syncs files in groups, the files of a group are told only once the group's one
+// sync has returned: done when it succeeded, failed, every one of them, when it failed, since it
+// may have hit any of them.
+TEST_F(TransformCommandTest, TheFilesOfAGroupAreToldOnlyOnceItsSyncHasReturned) {
+  struct Case {
+    const char* what;
+    std::optional<FileCause> refusal;  // of the sync of B.TXT
+    std::string told;
+    ExitStatus status;
+  };
+  const Case cases[] = {
+      {"the sync succeeds", std::nullopt,
+       "varko: A.TXT: 26 bytes transformed\n"
+       "varko: B.TXT: 39 bytes transformed\n"
+       "varko: C.TXT: 31 bytes transformed\n",
+       ExitStatus::Success},
+      {"the sync fails", FileCause::HardwareFailure,
+       "varko: A.TXT: Input/output error\n"
+       "varko: B.TXT: Input/output error\n"
+       "varko: C.TXT: Input/output error\n",
+       ExitStatus::Failure},
+      {"no room for what the writes took", FileCause::MediumFull,
+       "varko: A.TXT: No space left on device\n"
+       "varko: B.TXT: No space left on device\n"
+       "varko: C.TXT: No space left on device\n",
+       ExitStatus::Failure},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files = FaultyFiles();
+    errors = test::StringOutput();
+    files.syncInGroups();
+    files.addFile("A.TXT", first).addFile("B.TXT", second).addFile("C.TXT", third);
+    if (c.refusal) files.refuseSyncOf("B.TXT", *c.refusal);
+    std::vector<std::string> toldBeforeTheSync;
+    files.onCall([&](const std::string& call) {
+      if (call == "sync group") toldBeforeTheSync.push_back(errors.bytes());
+    });
+
+    EXPECT_EQ(run({"-k", "646", "A.TXT", "B.TXT", "C.TXT"}), c.status);
+
+    EXPECT_EQ(toldBeforeTheSync, std::vector<std::string>{""});
+    EXPECT_EQ(errors.bytes(), c.told);
+    EXPECT_FALSE(called("sync A.TXT"));
+    EXPECT_TRUE(called("sync later C.TXT"));
+    EXPECT_EQ(files.contents("B.TXT"), referenceTransform(second, password));
+    EXPECT_EQ(files.openHandles(), 0);
+  }
+}
+
+// A request to stop that comes during the second of three files: the group is synced at its end
+// and its files are handed to the run's end to be told first, the current one among them; with
+// the fake's end the run goes on, and the lines are told.
+TEST_F(TransformCommandTest, ARequestToStopSyncsTheGroupAndHandsItsLinesToTheRunsEnd) {
+  class RequestFromTheSecondFile final : public StopRequests, public FileStarts {
+   public:
+    void startFile(const std::string&, std::span<const std::string>) override {}
+    void tellFirst(const std::string& lines, bool currentToo) override {
+      if (!lines.empty()) handed.push_back(lines + (currentToo ? "(current too)" : ""));
+    }
+    void hold(std::string_view, std::int64_t) override { ++holds; }
+    bool stopHere(std::int64_t) override { return false; }
+    bool requested() override { return holds >= 2; }
+    void release() override { ends.push_back("release"); }
+    void abandon() override { ends.push_back("abandon"); }
+
+    int holds = 0;
+    std::vector<std::string> handed;
+    std::vector<std::string> ends;
+  } stops;
+  files.syncInGroups();
+  files.addFile("A.TXT", first).addFile("B.TXT", second).addFile("C.TXT", third);
+  std::vector<std::string> calls;
+  files.onCall([&](const std::string& call) {
+    if (call.starts_with("sync")) calls.push_back(call);
+  });
+
+  const std::vector<std::string_view> arguments = {"-k", "646", "A.TXT", "B.TXT", "C.TXT"};
+  const CommandLine line = parseCommandLine(arguments);
+  EXPECT_EQ(transformFiles(line, key, {files, errors, stops, stops}), ExitStatus::Success);
+
+  EXPECT_EQ(calls, (std::vector<std::string>{"sync later A.TXT", "sync later B.TXT", "sync group",
+                                             "sync later C.TXT", "sync group"}));
+  const std::string firstTwo =
+      "varko: A.TXT: 26 bytes transformed\nvarko: B.TXT: 39 bytes transformed\n";
+  EXPECT_EQ(stops.handed, (std::vector<std::string>{firstTwo + "(current too)",
+                                                    "varko: C.TXT: 31 bytes transformed\n"
+                                                    "(current too)"}));
+  EXPECT_EQ(stops.ends, (std::vector<std::string>{"release", "release"}));
+  EXPECT_EQ(errors.bytes(), firstTwo + "varko: C.TXT: 31 bytes transformed\n");
+}
+
+// A line about another file, here one that is missing, comes after the lines of the files
+// before it: their group is synced and told first.
+TEST_F(TransformCommandTest, TheLinesComeInTheOrderOfTheFiles) {
+  files.syncInGroups();
+  files.addFile("A.TXT", first).addFile("B.TXT", second).addFile("C.TXT", third);
+  int syncs = 0;
+  files.onCall([&](const std::string& call) { syncs += call == "sync group"; });
+
+  EXPECT_EQ(run({"-k", "646", "A.TXT", "B.TXT", "MISSING", "C.TXT"}), ExitStatus::Failure);
+
+  EXPECT_EQ(syncs, 2);
+  EXPECT_EQ(errors.bytes(),
+            "varko: A.TXT: 26 bytes transformed\n"
+            "varko: B.TXT: 39 bytes transformed\n"
+            "varko: MISSING: No such file or directory\n"
+            "varko: C.TXT: 31 bytes transformed\n");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -256,6 +258,95 @@ TEST_F(TransformFile, FailureLeavesTheFileSplitAtTheFailingPosition) {
     EXPECT_TRUE(now.substr(split) == before.substr(split)) << c.offset;
     // The termination closes what is still open; a full disk has taken the file out already.
     EXPECT_EQ(files.isOpen(1), c.fault != Fault::full) << c.offset;
+  }
+}
+
+// The file layer in memory, changing blocks in place as a host with a mapping does: from
+// `declineFrom` on it declines, and the change that reaches `failAt` stops there with `cause`.
+class InPlaceFiles : public test::FaultyFiles {
+ public:
+  std::int64_t declineFrom = std::numeric_limits<std::int64_t>::max();
+  std::int64_t failAt = std::numeric_limits<std::int64_t>::max();
+  FileCause cause = FileCause::Other;
+  int changes = 0;
+
+  std::optional<HostResult<std::size_t>> changeInPlace(HostHandle handle, std::int64_t offset,
+                                                       std::size_t size,
+                                                       const InPlaceChange& change) override {
+    if (offset >= declineFrom) return std::nullopt;
+    ++changes;
+    const auto end = offset + static_cast<std::int64_t>(size);
+    const auto reached = static_cast<std::size_t>(std::clamp(failAt, offset, end) - offset);
+    std::vector<std::uint8_t> bytes(reached);
+    read(handle, offset, bytes);
+    change.apply(offset, bytes);
+    write(handle, offset, bytes);
+    if (reached < size) return HostResult<std::size_t>{reached, cause};
+    return HostResult<std::size_t>{size, std::nullopt};
+  }
+};
+
+// Where the host changes blocks in place, the transform gives the same bytes, meets stop requests
+// at the same boundaries and turns a change stopped short into the error of a failing transfer,
+// every byte before it new and every byte from it old; where the host declines, from then on the
+// blocks are read and written.
+TEST(TransformInPlace, SameBytesBoundariesAndErrorsAsReadingAndWriting) {
+  struct Case {
+    const char* what;
+    std::int64_t declineFrom;
+    std::int64_t failAt;
+    FileCause cause;
+    std::optional<ErrorNumber> error;
+    int changes;
+  };
+  constexpr auto never = std::numeric_limits<std::int64_t>::max();
+  const std::int64_t length = 3 * block + 100;
+  const Case cases[] = {
+      {"in place throughout", never, never, FileCause::Other, std::nullopt, 4},
+      {"declined from the second block", block, never, FileCause::Other, std::nullopt, 1},
+      {"declined from the start", 0, never, FileCause::Other, std::nullopt, 0},
+      {"the file shortened meanwhile", never, block + 4096, FileCause::Other,
+       ErrorNumber::PathFileAccessError, 2},
+      {"the medium failing", never, 2 * block + 17, FileCause::HardwareFailure,
+       ErrorNumber::DeviceIoError, 3},
+      {"no room on the medium", never, block + 5, FileCause::MediumFull, ErrorNumber::DiskFull, 2},
+  };
+  const std::string before = sampleContent(static_cast<std::size_t>(length));
+  const std::string after = xored(before, referenceKeyBytes("pw", length));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InPlaceFiles host;
+    host.declineFrom = c.declineFrom;
+    host.failAt = c.failAt;
+    host.cause = c.cause;
+    FileTable table{host};
+    test::ScriptedStops stops;
+    host.addFile("DATA.BIN", before);
+    BinaryFile file = BinaryFile::open(table, "DATA.BIN");
+    std::optional<ErrorNumber> error;
+    try {
+      transformFile(file, keyNumberOf("pw"), stops);
+    } catch (const RunError& raised) {
+      error = raised.errorNumber();
+    }
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(host.changes, c.changes);
+    // The termination closes what is still open; a full medium has taken the file out already.
+    EXPECT_EQ(table.isOpen(1), c.error && c.error != ErrorNumber::DiskFull);
+    const auto split = static_cast<std::size_t>(std::min(c.failAt, length));
+    const std::string now = host.contents("DATA.BIN");
+    EXPECT_TRUE(now.substr(0, split) == after.substr(0, split));
+    EXPECT_TRUE(now.substr(split) == before.substr(split));
+    // The hold and the boundaries up to the last block begun, then the end.
+    std::vector<std::string> expected = {"hold DATA.BIN " + std::to_string(length)};
+    const int boundaries = c.error ? c.changes : 5;
+    for (int i = 0; i < boundaries; ++i) {
+      expected.push_back("stop? " + std::to_string(std::min(i * block, length)));
+    }
+    // A failure says where it left the file, as a stop there would.
+    if (c.error) expected.push_back("failed at " + std::to_string(c.failAt));
+    expected.emplace_back(c.error ? "abandon" : "release");
+    EXPECT_EQ(stops.calls(), expected);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cipher/KeyBytes.h"
 #include "cipher/TransformInto.h"
 #include "files/BinaryFile.h"
 #include "files/FileTable.h"
@@ -31,6 +32,7 @@ std::string sampleContent(std::size_t size) {
 
 const std::string before = sampleContent(static_cast<std::size_t>(length));
 const std::string after = test::referenceTransform(before, "pw");
+const KeyBytes keyBytes(seededBy(keyNumberOf("pw")), KeyBytes::runLength);
 
 class TransformInto : public ::testing::Test {
  protected:
@@ -41,7 +43,7 @@ class TransformInto : public ::testing::Test {
     return raisedError([&] {
       BinaryFile input = *BinaryFile::openHostPath(table, 1, "IN", FileAccess::ReadOnly).file;
       BinaryFile output = *BinaryFile::createOutput(table, 2, "OUT", input, false).file;
-      transformFileInto(input, output, keyNumberOf("pw"), stops, from);
+      transformFileInto(input, output, keyBytes, stops, from);
     });
   }
 
@@ -57,7 +59,7 @@ TEST_F(TransformInto, OutputIsTheTransformOfTheInputFromThePositionOn) {
     files.addFile("IN", before);
     BinaryFile input = *BinaryFile::openHostPath(opened, 1, "IN", FileAccess::ReadOnly).file;
     BinaryFile output = *BinaryFile::createOutput(opened, 2, "OUT", input, false).file;
-    transformFileInto(input, output, keyNumberOf("pw"), stops, from);
+    transformFileInto(input, output, keyBytes, stops, from);
     const auto split = static_cast<std::size_t>(from);
     const std::string now = files.contents("OUT");
     EXPECT_EQ(now.size(), before.size()) << from;
@@ -124,7 +126,7 @@ TEST_F(TransformInto, FailureLeavesNothingOnceTheFilesAreClosed) {
     const int error = raisedError([&] {
       BinaryFile input = *BinaryFile::openHostPath(opened, 1, "IN", FileAccess::ReadOnly).file;
       BinaryFile output = *BinaryFile::createOutput(opened, 2, "OUT", input, false).file;
-      transformFileInto(input, output, keyNumberOf("pw"), held);
+      transformFileInto(input, output, keyBytes, held);
     });
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(held.calls().back(), "abandon");

@@ -1,6 +1,8 @@
 // Kills the program with SIGKILL at random moments of a transform of a large file and checks
 // what every kill leaves behind: the same length, a transformed prefix and the untouched rest,
-// and a prefix that a second run with the same password restores exactly.
+// and a prefix that a second run with the same password restores exactly. On the temporary
+// folder's file system and on a tmpfs, where a file of a mebibyte or more is changed through a
+// mapping instead of being read and written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -180,9 +183,26 @@ struct Figures {
   std::uint64_t longestPrefix = 0;
 };
 
-class CrashConsistency : public ::testing::Test {
+// Where the file is: the temporary folder, or a tmpfs (none when there is none).
+struct Place {
+  const char* name;
+  std::optional<std::filesystem::path> parent;
+};
+
+void PrintTo(const Place& place, std::ostream* out) {
+  *out << place.name;
+}
+
+// The smallest file of the mapped path, as the host chooses it.
+constexpr std::size_t smallestMapped = mebibyte;
+static_assert(smallestSize >= smallestMapped);
+
+class CrashConsistency : public ::testing::TestWithParam<Place> {
  protected:
-  CrashConsistency() : folder_(scratch_.path() / "drive"), file_(folder_ / fileName) {
+  CrashConsistency()
+      : scratch_(GetParam().parent.value_or(std::filesystem::temp_directory_path())),
+        folder_(scratch_.path() / "drive"),
+        file_(folder_ / fileName) {
     std::filesystem::create_directory(folder_);
   }
 
@@ -222,7 +242,8 @@ class CrashConsistency : public ::testing::Test {
   Figures figures_;
 };
 
-TEST_F(CrashConsistency, EveryKillLeavesATransformedPrefixThatASecondRunRestores) {
+TEST_P(CrashConsistency, EveryKillLeavesATransformedPrefixThatASecondRunRestores) {
+  if (!GetParam().parent) GTEST_SKIP() << "no writable tmpfs at /dev/shm";
   prepare(calibrationSize);
   const auto calibrationStart = Clock::now();
   completeRun();
@@ -298,6 +319,12 @@ TEST_F(CrashConsistency, EveryKillLeavesATransformedPrefixThatASecondRunRestores
             << "files checked: " << figures_.filesChecked << ", all prefixes valid\n"
             << "prefix lengths: " << prefixes << '\n';
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, CrashConsistency,
+    ::testing::Values(Place{"TemporaryFolder", std::filesystem::temp_directory_path()},
+                      Place{"Tmpfs", "/dev/shm"}),
+    [](const ::testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace varko::reliability

@@ -65,6 +65,19 @@ FileCause causeOf(int error) {
   return entry == errnoCauses.end() ? FileCause::Other : entry->cause;
 }
 
+// The cause of a failed sync.
+std::optional<FileCause> causeOfUnsynced(int error) {
+  switch (error) {
+    case EINVAL:  // a pipe or the like, which keeps nothing
+      return std::nullopt;
+    case ENOSPC:
+    case EDQUOT:
+      return FileCause::MediumFull;
+    default:
+      return causeOf(error);
+  }
+}
+
 // The host spells the root as ".".
 const char* hostPath(const std::string& path) {
   return path.empty() ? "." : path.c_str();
@@ -221,16 +234,20 @@ HostResult<HostHandle> PosixFiles::create(const std::string& path, FileAccess ac
 
 std::optional<FileCause> PosixFiles::sync(HostHandle handle) {
   if (streams_.contains(handle)) return std::nullopt;
+  window_.release(handle);
   if (retryingInterrupts([&] { return fdatasync(handle); }) == 0) return std::nullopt;
-  switch (errno) {
-    case EINVAL:  // a pipe or the like, which keeps nothing
-      return std::nullopt;
-    case ENOSPC:
-    case EDQUOT:
-      return FileCause::MediumFull;
-    default:
-      return causeOf(errno);
-  }
+  return causeOfUnsynced(errno);
+}
+
+std::optional<FileCause> PosixFiles::syncLater(HostHandle handle) {
+  window_.release(handle);
+  if (const int error = group_.add(handle)) return causeOf(error);
+  return std::nullopt;
+}
+
+std::optional<FileCause> PosixFiles::syncGroup() {
+  if (const int error = group_.sync()) return causeOfUnsynced(error);
+  return std::nullopt;
 }
 
 std::optional<FileCause> PosixFiles::close(HostHandle handle) {
@@ -240,6 +257,8 @@ std::optional<FileCause> PosixFiles::close(HostHandle handle) {
     unplaced_.erase(unplaced);
   }
   streams_.erase(handle);
+  window_.release(handle);
+  writeBehind_.forget(handle);
   releaseOpenFile(handle);
   // After EINTR the descriptor is gone all the same.
   if (::close(handle) < 0 && errno != EINTR) return causeOf(errno);
@@ -266,7 +285,15 @@ HostResult<std::size_t> PosixFiles::write(HostHandle handle, std::int64_t offset
   ssize_t count =
       retryingInterrupts([&] { return pwrite(handle, bytes.data(), bytes.size(), offset); });
   if (count < 0 && errno == ESPIPE) count = inTurn();
+  if (count >= 0) writeBehind_.written(handle, offset, static_cast<std::size_t>(count));
   return written(count);
+}
+
+std::optional<HostResult<std::size_t>> PosixFiles::changeInPlace(HostHandle handle,
+                                                                 std::int64_t offset,
+                                                                 std::size_t size,
+                                                                 const InPlaceChange& change) {
+  return window_.change(handle, offset, size, change);
 }
 
 HostResult<std::int64_t> PosixFiles::length(HostHandle handle) {

@@ -4,6 +4,9 @@
 #include <set>
 #include <string>
 
+#include "host/system/MappedWindow.h"
+#include "host/system/SyncGroup.h"
+#include "host/system/WriteBehind.h"
 #include "seams/HostFiles.h"
 
 namespace varko::host {
@@ -12,7 +15,9 @@ namespace varko::host {
 // when the files are made; paths are opened relative to it, so a later change of the current
 // directory does not move it. Names in code page 437 become UTF-8 host names. An open file is
 // locked with flock, so that two runs never work on one file; a terminal opened as a file gets
-// its settings back at its close, also when a signal ends the process.
+// its settings back at its close, also when a signal ends the process. Files kept in memory are
+// changed in place through a mapping (MappedWindow); disk files are handed to the medium while
+// they are written (WriteBehind), and the syncs of many files grouped (SyncGroup).
 class PosixFiles : public HostFiles {
  public:
   PosixFiles();
@@ -26,10 +31,15 @@ class PosixFiles : public HostFiles {
   HostResult<HostHandle> create(const std::string& path, FileAccess access) override;
   std::optional<FileCause> sync(HostHandle handle) override;
   std::optional<FileCause> close(HostHandle handle) override;
+  std::optional<FileCause> syncLater(HostHandle handle) override;
+  std::optional<FileCause> syncGroup() override;
   HostResult<std::size_t> read(HostHandle handle, std::int64_t offset,
                                std::span<std::uint8_t> into) override;
   HostResult<std::size_t> write(HostHandle handle, std::int64_t offset,
                                 std::span<const std::uint8_t> bytes) override;
+  std::optional<HostResult<std::size_t>> changeInPlace(HostHandle handle, std::int64_t offset,
+                                                       std::size_t size,
+                                                       const InPlaceChange& change) override;
   HostResult<std::int64_t> length(HostHandle handle) override;
   bool isCharacterDevice(HostHandle handle) override;
   std::optional<FileCause> setRaw(HostHandle handle) override;
@@ -55,6 +65,9 @@ class PosixFiles : public HostFiles {
   HostResult<std::string> exactNameIn(const std::string& directory, std::string name) const;
 
   int root_;
+  MappedWindow window_;
+  WriteBehind writeBehind_;
+  SyncGroup group_;
   std::map<HostHandle, Unplaced> unplaced_;
   // Handles written in turn, without positions.
   std::set<HostHandle> streams_;

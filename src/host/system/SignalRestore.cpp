@@ -227,6 +227,7 @@ bool takeResizeNotice() {
 }
 
 void holdStopRequests() {
+  if (holding.load()) return;
   requestsHeld.store(0);
   firstRequest.store(0);
   holding.store(true);

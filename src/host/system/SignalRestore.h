@@ -36,7 +36,8 @@ void releaseTerminal();
 // the process went on after a suspend.
 bool takeResizeNotice();
 
-// From now on the stop requests are counted, not acted upon.
+// From now on the stop requests are counted, not acted upon; while they are held already, those
+// counted so far stay counted.
 void holdStopRequests();
 // How many requests came since holdStopRequests.
 int stopRequestsHeld();

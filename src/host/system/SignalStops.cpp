@@ -38,6 +38,14 @@ bool SignalStops::stopHere(std::int64_t done) {
   return stopRequestsHeld() > 1;
 }
 
+bool SignalStops::requested() {
+  return stopRequestsHeld() > 0;
+}
+
+void SignalStops::holdOn() {
+  report_.ended();
+}
+
 void SignalStops::release() {
   report_.ended();
   if (const int signal = releaseStopRequests()) {

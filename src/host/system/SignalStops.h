@@ -25,6 +25,8 @@ class SignalStops final : public StopRequests {
 
   void hold(std::string_view name, std::int64_t length) override;
   bool stopHere(std::int64_t done) override;
+  bool requested() override;
+  void holdOn() override;
   void release() override;
   void abandon() override;
   void failedAt(std::int64_t reached) override;

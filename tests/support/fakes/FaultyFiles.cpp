@@ -178,6 +178,28 @@ std::optional<FileCause> FaultyFiles::sync(HostHandle handle) {
   return syncRefusal_;
 }
 
+std::optional<FileCause> FaultyFiles::syncLater(HostHandle handle) {
+  if (!groups_) return sync(handle);
+  const auto entry = handles_.find(handle);
+  if (entry == handles_.end()) return FileCause::Other;
+  log("sync later " + entry->second.path);
+  syncedLater_.push_back(entry->second.path);
+  return std::nullopt;
+}
+
+std::optional<FileCause> FaultyFiles::syncGroup() {
+  if (!groups_) return std::nullopt;
+  log("sync group");
+  std::optional<FileCause> failure = syncRefusal_;
+  for (const std::string& path : syncedLater_) {
+    if (const auto refusal = syncRefusals_.find(path); refusal != syncRefusals_.end()) {
+      failure = refusal->second;
+    }
+  }
+  syncedLater_.clear();
+  return failure;
+}
+
 std::optional<FileCause> FaultyFiles::close(HostHandle handle) {
   const auto entry = handles_.find(handle);
   if (entry == handles_.end()) return FileCause::Other;

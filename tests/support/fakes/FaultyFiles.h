@@ -53,6 +53,9 @@ class FaultyFiles : public HostFiles {
   void refuseSync(FileCause cause) { syncRefusal_ = cause; }
   // The syncs of this one file fail.
   void refuseSyncOf(const std::string& path, FileCause cause) { syncRefusals_[path] = cause; }
+  // Syncs left for later wait for syncGroup ("sync later NOTES.TXT", "sync group"), which fails
+  // as a sync of any of the files would have. Without this each is a sync at once.
+  void syncInGroups() { groups_ = true; }
   void refuseLength(FileCause cause) { lengthRefusal_ = cause; }
   void refuseSetRaw(FileCause cause) { rawRefusal_ = cause; }
   void refusePutInPlace(FileCause cause) { placeRefusal_ = cause; }
@@ -75,6 +78,8 @@ class FaultyFiles : public HostFiles {
   HostResult<HostHandle> open(const std::string& path, FileAccess access) override;
   HostResult<HostHandle> create(const std::string& path, FileAccess access) override;
   std::optional<FileCause> sync(HostHandle handle) override;
+  std::optional<FileCause> syncLater(HostHandle handle) override;
+  std::optional<FileCause> syncGroup() override;
   std::optional<FileCause> close(HostHandle handle) override;
   HostResult<std::size_t> read(HostHandle handle, std::int64_t offset,
                                std::span<std::uint8_t> into) override;
@@ -133,6 +138,8 @@ class FaultyFiles : public HostFiles {
   std::optional<FileCause> closeRefusal_;
   std::optional<FileCause> syncRefusal_;
   std::map<std::string, FileCause> syncRefusals_;
+  bool groups_ = false;
+  std::vector<std::string> syncedLater_;
   std::map<std::string, std::string> secondNames_;
   std::optional<FileCause> lengthRefusal_;
   std::optional<FileCause> rawRefusal_;

@@ -1,6 +1,8 @@
 #include "support/pty/ScratchDirectory.h"
 
 #include <stdlib.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +13,8 @@
 
 namespace varko::e2e {
 
-ScratchDirectory::ScratchDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "varko-test-XXXXXX").string();
+ScratchDirectory::ScratchDirectory(const std::filesystem::path& parent) {
+  std::string pattern = (parent / "varko-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw std::system_error(errno, std::generic_category(), "mkdtemp");
   }
@@ -22,6 +24,17 @@ ScratchDirectory::ScratchDirectory() {
 ScratchDirectory::~ScratchDirectory() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::optional<std::filesystem::path> tmpfsFolder() {
+  constexpr long tmpfsMagic = 0x01021994;
+  const std::filesystem::path folder = "/dev/shm";
+  struct statfs status {};
+  if (statfs(folder.c_str(), &status) != 0 || status.f_type != tmpfsMagic ||
+      access(folder.c_str(), W_OK) != 0) {
+    return std::nullopt;
+  }
+  return folder;
 }
 
 std::vector<std::string> namesIn(const std::filesystem::path& directory) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,10 +10,12 @@
 
 namespace varko::e2e {
 
-// A fresh directory under the system's temporary directory, removed with all it holds.
+// A fresh directory under the system's temporary directory (or `parent`), removed with all it
+// holds.
 class ScratchDirectory {
  public:
-  ScratchDirectory();
+  explicit ScratchDirectory(
+      const std::filesystem::path& parent = std::filesystem::temp_directory_path());
   ~ScratchDirectory();
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
@@ -22,6 +25,9 @@ class ScratchDirectory {
  private:
   std::filesystem::path path_;
 };
+
+// A folder on a tmpfs that scratch directories can be made in (/dev/shm), if there is one.
+std::optional<std::filesystem::path> tmpfsFolder();
 
 // The names in `directory`, sorted.
 std::vector<std::string> namesIn(const std::filesystem::path& directory);
