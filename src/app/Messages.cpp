@@ -96,6 +96,16 @@ std::string shellWord(std::string_view text) {
   return quoted + "'";
 }
 
+std::string decryptingCommand(int keyNumber, std::span<const std::string> paths) {
+  std::string command = "varko -k " + std::to_string(keyNumber);
+  if (std::any_of(paths.begin(), paths.end(),
+                  [](const std::string& p) { return p.starts_with('-'); })) {
+    command += " --";
+  }
+  for (const std::string& path : paths) command += " " + shellWord(path);
+  return command;
+}
+
 std::string finishingCommand(const TransformOptions& options, std::int64_t done,
                              const std::string& path) {
   std::string command = "varko";

@@ -8,7 +8,6 @@
 
 #include "base/AlignedBuffer.h"
 #include "cipher/KeyBytes.h"
-#include "cipher/Keystream.h"
 #include "cipher/TransformFailure.h"
 #include "files/BinaryFile.h"
 #include "seams/StopRequests.h"

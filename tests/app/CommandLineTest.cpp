@@ -77,6 +77,28 @@ TEST(CommandLine, OptionsInEveryWayTheyCanBeWritten) {
   }
 }
 
+// The key search's two forms of output, in any order among the FILEs.
+TEST(CommandLine, TheKeySearchTakesItsOwnOptions) {
+  struct FindKeyCase {
+    std::vector<std::string_view> arguments;
+    FindKeyOptions options;
+  };
+  const FindKeyCase cases[] = {
+      {{"--find-key", "A"}, {}},
+      {{"--find-key", "-v", "A"}, {.verbose = true}},
+      {{"A", "--verbose", "--find-key"}, {.verbose = true}},
+      {{"--porcelain", "--find-key", "A"}, {.porcelain = true}},
+  };
+  for (const FindKeyCase& c : cases) {
+    SCOPED_TRACE(shown(c.arguments));
+    const CommandLine line = parseCommandLine(c.arguments);
+    EXPECT_EQ(line.request, Request::FindKey) << line.misuse;
+    EXPECT_EQ(line.findKey.verbose, c.options.verbose);
+    EXPECT_EQ(line.findKey.porcelain, c.options.porcelain);
+    EXPECT_EQ(line.files, std::vector<std::string>{"A"});
+  }
+}
+
 // What the message names is the option as it was written; the first fault is the one told.
 TEST(CommandLine, AMisuseNamesTheOptionAsWritten) {
   const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
@@ -86,6 +108,9 @@ TEST(CommandLine, AMisuseNamesTheOptionAsWritten) {
       {{"-q", "--quiet", "F"}, "option '--quiet' given twice"},
       {{"-y", "--zzz"}, "unknown option '-y'"},
       {{"--force=no", "-x"}, "option '--force' takes no value"},
+      {{"-v", "F"}, "--verbose and --porcelain go with --find-key"},
+      {{"--porcelain", "-k", "1", "F"}, "--verbose and --porcelain go with --find-key"},
+      {{"--find-key", "-v", "--porcelain", "F"}, "--verbose and --porcelain: use one"},
   };
   for (const auto& [arguments, misuse] : cases) {
     SCOPED_TRACE(shown(arguments));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,10 +56,132 @@ TEST(FindKeyCommand, AFileThatCannotBeReadIsToldAndFailsTheRun) {
     EXPECT_EQ(runFindKeyCommand(line, {files, output, errors, host::CharacterSet::Utf8}),
               ExitStatus::Failure);
 
-    EXPECT_TRUE(output.bytes().starts_with("646  score ")) << output.bytes();
+    EXPECT_TRUE(output.bytes().starts_with("A.TXT: key 646  score ")) << output.bytes();
     EXPECT_EQ(errors.bytes(), c.errors);
     EXPECT_EQ(files.openHandles(), 0);
   }
+}
+
+// A program's bytes: no key turns them into text, the right one least of all.
+std::string program(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t x = 12345;
+  for (std::size_t i = 0; i < size; ++i) {
+    x = x * 1103515245u + 12345u;
+    if (i % 512 >= 128) bytes[i] = static_cast<char>(i % 4 == 0 ? x >> 24 : (x >> 28) & 0x0F);
+  }
+  return bytes;
+}
+
+// A folder as its owner keeps it: files under three passwords, one never encrypted and one
+// program, each answered on its own; then the command for each key's files. The program has no
+// answer, so the run fails.
+struct MixedFolder {
+  test::FaultyFiles files;
+  // "secret" gives the key number 646, "terces" too; "Nightfall" 921; "a" 97.
+  MixedFolder() {
+    files.addFile("A.TXT", referenceTransform(letters(4000), "secret"));
+    files.addFile("-B.TXT", referenceTransform(letters(300), "terces"));
+    files.addFile("C.TXT", referenceTransform(letters(1200), "Nightfall"));
+    files.addFile("PLAIN.TXT", letters(500));
+    files.addFile("D.TXT", referenceTransform(letters(64), "a"));
+    files.addFile("PROGRAM.EXE", referenceTransform(program(4096), "secret"));
+  }
+  std::vector<std::string_view> names = {"A.TXT",     "-B.TXT", "C.TXT",
+                                         "PLAIN.TXT", "D.TXT",  "PROGRAM.EXE"};
+
+  ExitStatus run(std::vector<std::string_view> options, test::StringOutput& output,
+                 test::StringOutput& errors) {
+    std::vector<std::string_view> arguments = {"--find-key"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back("--");
+    arguments.insert(arguments.end(), names.begin(), names.end());
+    return runFindKeyCommand(parseCommandLine(arguments),
+                             {files, output, errors, host::CharacterSet::Utf8});
+  }
+};
+
+TEST(FindKeyCommand, AnswersAMixedFolderFileByFile) {
+  MixedFolder folder;
+  test::StringOutput output;
+  test::StringOutput errors;
+
+  EXPECT_EQ(folder.run({}, output, errors), ExitStatus::Failure);
+
+  EXPECT_EQ(output.bytes(),
+            "A.TXT: key 646  score 3.47  password \"\u25A0\u25A0\u00E8\"\n"
+            "-B.TXT: key 646  score 3.49  password \"\u25A0\u25A0\u00E8\"\n"
+            "C.TXT: key 921  score 3.48  password \"\u25A0\u25A0\u25A0\u0192\"\n"
+            "PLAIN.TXT: not encrypted\n"
+            "D.TXT: key 97  score 3.55  password \"a\"\n"
+            "PROGRAM.EXE: no key found\n"
+            "\n"
+            "key 646, 2 files: varko -k 646 -- A.TXT -B.TXT\n"
+            "key 921, 1 file: varko -k 921 C.TXT\n"
+            "key 97, 1 file: varko -k 97 D.TXT\n");
+  EXPECT_EQ(errors.bytes(), "");
+  EXPECT_EQ(folder.files.openHandles(), 0);
+}
+
+TEST(FindKeyCommand, AFolderWhereEveryFileHasAnAnswerSucceeds) {
+  MixedFolder folder;
+  test::StringOutput output;
+  test::StringOutput errors;
+  const std::vector<std::string_view> arguments = {"--find-key", "A.TXT", "PLAIN.TXT", "C.TXT"};
+  EXPECT_EQ(runFindKeyCommand(parseCommandLine(arguments),
+                              {folder.files, output, errors, host::CharacterSet::Utf8}),
+            ExitStatus::Success);
+  EXPECT_TRUE(
+      output.bytes().ends_with("\nkey 646, 1 file: varko -k 646 A.TXT\n"
+                               "key 921, 1 file: varko -k 921 C.TXT\n"))
+      << output.bytes();
+}
+
+// For scripts: a line per file, the name exactly as given, the verdict's word, the key and the
+// score, the ranges (none), apart by tabs; no groups.
+TEST(FindKeyCommand, APorcelainLinePerFile) {
+  MixedFolder folder;
+  folder.files.addDirectory("A FOLDER");
+  folder.names.push_back("A FOLDER");
+  test::StringOutput output;
+  test::StringOutput errors;
+
+  EXPECT_EQ(folder.run({"--porcelain"}, output, errors), ExitStatus::Failure);
+
+  EXPECT_EQ(output.bytes(),
+            "A.TXT\tkey\t646\t3.47\t\n"
+            "-B.TXT\tkey\t646\t3.49\t\n"
+            "C.TXT\tkey\t921\t3.48\t\n"
+            "PLAIN.TXT\tnot-encrypted\t\t\t\n"
+            "D.TXT\tkey\t97\t3.55\t\n"
+            "PROGRAM.EXE\tno-key\t\t\t\n"
+            "A FOLDER\tunreadable\t\t\t\n");
+  EXPECT_EQ(errors.bytes(), "varko: A FOLDER: Is a directory\n");
+}
+
+// --verbose adds each searched file's candidates, best first, with their decoded starts.
+TEST(FindKeyCommand, VerboseListsTheCandidates) {
+  test::FaultyFiles files;
+  files.addFile("A.TXT", referenceTransform(letters(4000), "secret"));
+  files.addFile("PLAIN.TXT", letters(500));
+  test::StringOutput output;
+  test::StringOutput errors;
+  const std::vector<std::string_view> arguments = {"--find-key", "-v", "A.TXT", "PLAIN.TXT"};
+
+  EXPECT_EQ(runFindKeyCommand(parseCommandLine(arguments),
+                              {files, output, errors, host::CharacterSet::Utf8}),
+            ExitStatus::Success);
+
+  std::vector<std::string> lines;
+  std::istringstream in(output.bytes());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u + 5u + 1u + 2u);
+  EXPECT_TRUE(lines[0].starts_with("A.TXT: key 646  score ")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("  646  score ")) << lines[1];
+  EXPECT_NE(lines[1].find("text \"Dear Anna,\u240D\u240Athe meeting"), std::string::npos)
+      << lines[1];
+  for (std::size_t i = 2; i < 6; ++i) EXPECT_TRUE(lines[i].starts_with("  ")) << lines[i];
+  EXPECT_EQ(lines[6], "PLAIN.TXT: not encrypted");
 }
 
 }  // namespace

@@ -9,166 +9,171 @@
 
 #include "cipher/KeyFinder.h"
 #include "cipher/PasswordTransform.h"
-#include "support/fakes/ReferenceKeystream.h"
+#include "cipher/TextFixtures.h"
 
 namespace varko {
 namespace {
 
-// Texts in code page 437 as an editor of the time saved them, lines ended by CR LF.
-const std::string english =
-    "Dear Mr. Holloway,\r\n\r\n"
-    "Thank you for your letter of the 12th. The new price list for the spring\r\n"
-    "season is enclosed, together with the order form you asked for. Please note\r\n"
-    "that prices have risen by about five per cent since last year, owing to the\r\n"
-    "cost of paper and of postage.\r\n\r\n"
-    "We can deliver within three weeks of receiving your order. If you have any\r\n"
-    "questions, do not hesitate to telephone me at the office.\r\n\r\n"
-    "Yours sincerely,\r\n\r\nMargaret Ellis\r\n";
+using test::bytesOf;
 
-// The umlauts and the sharp s are their code page 437 codes.
-const std::string german =
-    "Sehr geehrte Frau M\x81ller,\r\n\r\n"
-    "vielen Dank f\x81r Ihren Brief vom 3. M\x84rz. Wie besprochen schicken wir\r\n"
-    "Ihnen die neue Preisliste f\x81r das Fr\x81hjahr. Bitte beachten Sie, da\xE1 die\r\n"
-    "Preise gegen\x81"
-    "ber dem Vorjahr um etwa f\x81nf Prozent gestiegen sind, weil Papier\r\n"
-    "und Porto teurer geworden sind. Die Lieferung erfolgt innerhalb von drei\r\n"
-    "Wochen nach Eingang Ihrer Bestellung. F\x81r R\x81"
-    "ckfragen stehe ich Ihnen\r\n"
-    "gern zur Verf\x81gung.\r\n\r\nMit freundlichen Gr\x81\xE1"
-    "en\r\n\r\nHans B\x94hm\r\n";
-
-std::string withLineFeeds(std::string text) {
-  std::string result;
-  for (const char c : text) {
-    if (c != '\r') result += c;
+const std::string& textOf(const char* kind) {
+  for (const test::TextKind& k : test::textKinds()) {
+    if (std::string(k.name) == kind) return k.text;
   }
-  return result;
+  throw std::logic_error(kind);
 }
 
-std::string repeatedTo(const std::string& text, std::size_t size) {
-  std::string result;
-  while (result.size() < size) result += text;
-  result.resize(size);
-  return result;
-}
-
-// A program's bytes: runs of zeros, small numbers and machine code-like values.
-std::string binary(std::size_t size) {
-  std::string bytes(size, '\0');
-  std::uint32_t x = 12345;
-  for (std::size_t i = 0; i < size; ++i) {
-    x = x * 1103515245u + 12345u;
-    if (i % 512 < 128) continue;
-    bytes[i] = static_cast<char>(i % 4 == 0 ? x >> 24 : (x >> 28) & 0x0F);
+void expectNamed(const FileFinding& finding, int keyNumber, const std::string& plain) {
+  ASSERT_EQ(finding.verdict, FileVerdict::keyFound);
+  ASSERT_FALSE(finding.candidates.empty());
+  const KeyCandidate& best = finding.candidates.front();
+  EXPECT_EQ(best.keyNumber, keyNumber);
+  EXPECT_GT(best.score, 0.0);
+  EXPECT_TRUE(std::ranges::is_sorted(finding.candidates, std::greater{}, &KeyCandidate::bits));
+  EXPECT_EQ(best.preview, plain.substr(0, previewLength));
+  if (best.password) {
+    EXPECT_EQ(keyNumberOf(*best.password), static_cast<float>(keyNumber));
   }
-  return bytes;
 }
 
-// Any password whose codes sum to the key number encrypts with it.
-std::string passwordOfKey(int keyNumber) {
-  std::string password(static_cast<std::size_t>(keyNumber / 255), '\xFF');
-  if (keyNumber % 255 != 0) password += static_cast<char>(keyNumber % 255);
-  return password;
-}
-
-struct File {
-  std::string plain;
-  bool encrypted = true;
-};
-
-struct Case {
-  const char* name;
-  std::vector<File> files;
-  int key;  // that the encrypted files are encrypted with
-  KeyVerdict verdict;
-  std::vector<std::size_t> plainFiles = {};
-};
-
-KeyFinding findIn(const Case& c) {
-  std::vector<std::string> contents;
-  for (const File& file : c.files) {
-    contents.push_back(file.encrypted ? test::referenceTransform(file.plain, passwordOfKey(c.key))
-                                      : file.plain);
-  }
-  std::vector<std::span<const std::uint8_t>> starts;
-  for (const std::string& content : contents) {
-    starts.push_back({reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
-  }
-  return findKey(starts);
-}
-
-TEST(KeyFinder, TellsTheKeyWhenOneStandsOut) {
+TEST(KeyFinder, TellsTheKeyOfAFile) {
+  struct Case {
+    const char* name;
+    std::string plain;
+    int key;
+  };
+  const std::string& english = textOf("English");
+  const std::string& german = textOf("German");
   const Case cases[] = {
-      {"English", {{english}}, 27474, KeyVerdict::found},
-      {"German", {{german}}, 4711, KeyVerdict::found},
-      {"English with LF", {{withLineFeeds(english)}}, 1234, KeyVerdict::found},
-      {"German with LF", {{withLineFeeds(german)}}, 65025, KeyVerdict::found},
-      {"40 bytes", {{english.substr(0, 40)}}, 777, KeyVerdict::found},
-      {"a mebibyte", {{repeatedTo(english + german, 1 << 20)}}, 31000, KeyVerdict::found},
+      {"English", english, 27474},
+      {"German", german, 4711},
+      {"English with LF", textOf("English with LF"), 1234},
+      {"40 bytes", english.substr(0, 40), 777},
+      {"a mebibyte", test::resized(english + german, 1 << 20), 31000},
       // Key 0 is a key like any other: the empty password still reseeds the generator.
-      {"key 0", {{english}}, 0, KeyVerdict::found},
-      // Six bytes alone are too few (below); three files of six together are enough.
-      {"several files",
-       {{english.substr(0, 6)}, {german.substr(0, 6)}, {english.substr(100, 6)}},
-       9999,
-       KeyVerdict::found},
-      // A file that reads as text already is left out of the search.
-      {"plain beside encrypted", {{german, false}, {english}}, 2500, KeyVerdict::found, {0}},
+      {"key 0", english, 0},
+      {"the largest key", german, 65025},
+      // Key 10000's bytes are key 20000's with the top bit flipped: each reads the other's text
+      // with every top bit flipped, which no shape of text takes for text.
+      {"a key with a twin", english, 10000},
+      {"the twin", english, 20000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const KeyFinding finding = findIn(c);
-    ASSERT_EQ(finding.verdict, c.verdict);
-    EXPECT_EQ(finding.plainFiles, c.plainFiles);
-    ASSERT_EQ(finding.candidates.size(), reportedCandidates);
-    const KeyCandidate& best = finding.candidates.front();
-    EXPECT_EQ(best.keyNumber, c.key);
-    EXPECT_GT(best.score, 1.0);
-    EXPECT_TRUE(std::ranges::is_sorted(finding.candidates, std::greater{}, &KeyCandidate::score));
-    const std::string& previewed = c.files[finding.previewFile].plain;
-    EXPECT_EQ(best.preview, previewed.substr(0, previewLength));
-    if (best.password) {
-      EXPECT_EQ(keyNumberOf(*best.password), static_cast<float>(c.key));
-    }
+    const std::string secret = test::encrypted(c.plain, c.key);
+    const FileFinding finding = findKeyOf(bytesOf(secret));
+    expectNamed(finding, c.key, c.plain);
+    EXPECT_EQ(finding.candidates.size(), reportedCandidates);
   }
 }
 
-TEST(KeyFinder, SaysPlainlyWhenNoKeyStandsOut) {
+// Every kind of text at every size, each under a key of its own: named from the size given on,
+// and never a wrong key at any size.
+TEST(KeyFinder, TellsTheKeyOfEveryShapeFromASize) {
+  struct Case {
+    const char* kind;
+    std::size_t namedFrom;
+  };
   const Case cases[] = {
-      // The right key gives back a program, which is no more text than any other key's bytes.
-      {"binary", {{binary(4096)}}, 27474, KeyVerdict::noneStandsOut},
-      // Hundreds of keys turn three bytes into letters, and several six.
-      {"three bytes", {{"Hi!"}}, 300, KeyVerdict::noneStandsOut},
-      {"six bytes", {{english.substr(0, 6)}}, 9999, KeyVerdict::noneStandsOut},
-      // Not encrypted: no key decodes it, since every key xors a keystream; the file reads as
-      // text as it is.
-      {"plain text", {{english, false}}, 0, KeyVerdict::notEncrypted, {0}},
-      {"plain texts",
-       {{english, false}, {"", false}, {german, false}},
-       0,
-       KeyVerdict::notEncrypted,
-       {0, 2}},
+      {"English", 16},
+      {"English with LF", 16},
+      {"German", 16},
+      {"French", 16},
+      {"Spanish", 16},
+      {"Italian", 16},
+      {"Russian in 866", 32},
+      {"Greek in 737", 32},
+      {"batch file", 16},
+      {"CONFIG.SYS", 16},
+      {"BASIC listing", 16},
+      {"C source", 32},
+      {"configuration file", 32},
+      {"digits", 32},
+      {"table of numbers", 32},
+      {"manual page", 32},
+      {"banner", 128},
+      {"base64", 32},
+      {"uuencode", 32},
+      {"padded with NUL", 16},
+      {"padded with ^Z", 16},
   };
+  constexpr std::size_t sizes[] = {16, 32, 64, 128, 512, 4096};
+  int key = 1;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const KeyFinding finding = findIn(c);
-    EXPECT_EQ(finding.verdict, c.verdict);
-    EXPECT_EQ(finding.plainFiles, c.plainFiles);
-    if (c.verdict == KeyVerdict::notEncrypted) {
-      EXPECT_TRUE(finding.candidates.empty());
-    } else {
-      EXPECT_EQ(finding.candidates.size(), reportedCandidates);
+    for (const std::size_t size : sizes) {
+      SCOPED_TRACE(std::string(c.kind) + ", " + std::to_string(size) + " bytes");
+      key = (key * 7919 + 13) % 65026;
+      const std::string plain = test::resized(textOf(c.kind), size);
+      const FileFinding finding = findKeyOf(bytesOf(test::encrypted(plain, key)));
+      if (size >= c.namedFrom) {
+        expectNamed(finding, key, plain);
+      } else if (finding.verdict == FileVerdict::keyFound) {
+        EXPECT_EQ(finding.candidates.front().keyNumber, key);
+      }
     }
   }
 }
 
-TEST(KeyFinder, NothingToSearchInEmptyFiles) {
-  const std::span<const std::uint8_t> starts[] = {{}, {}};
-  const KeyFinding finding = findKey(starts);
-  EXPECT_EQ(finding.verdict, KeyVerdict::noneStandsOut);
-  EXPECT_TRUE(finding.candidates.empty());
-  EXPECT_TRUE(finding.plainFiles.empty());
+TEST(KeyFinder, FindsTheTextBehindAHeader) {
+  struct Case {
+    const char* name;
+    std::string plain;
+  };
+  const std::string& english = textOf("English");
+  const Case cases[] = {
+      {"a header of 460 bytes", test::binary(460) + english},
+      {"a short text behind it", test::binary(470) + english.substr(0, 48)},
+      // The run of 0x22 reads as Cyrillic with its top bit flipped: the near key that turns it
+      // so must not win over the right one.
+      {"a run of one byte before the text", test::binary(40) + std::string(400, '"') + english},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectNamed(findKeyOf(bytesOf(test::encrypted(c.plain, 12345))), 12345, c.plain);
+  }
+}
+
+TEST(KeyFinder, TellsATextThatIsNotEncrypted) {
+  for (const test::TextKind& kind : test::textKinds()) {
+    SCOPED_TRACE(kind.name);
+    const FileFinding finding = findKeyOf(bytesOf(kind.text));
+    EXPECT_EQ(finding.verdict, FileVerdict::notEncrypted);
+    EXPECT_TRUE(finding.candidates.empty());
+  }
+  EXPECT_EQ(findKeyOf({}).verdict, FileVerdict::notEncrypted);
+}
+
+// Random, compressed and binary bytes get no key, encrypted or not, and an encrypted one never
+// a wrong key.
+TEST(KeyFinder, NamesNoKeyForBytesThatAreNotText) {
+  struct Case {
+    const char* name;
+    std::string plain;
+  };
+  const Case cases[] = {
+      {"random, 16 bytes", test::noise(16, 5)},
+      {"random, 32 bytes", test::noise(32, 6)},
+      {"random, 4 KiB", test::noise(4096, 7)},
+      {"compressed", "\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03" + test::noise(8192, 8)},
+      {"a program", test::binary(4096)},
+      {"zeros", std::string(4096, '\0')},
+      // Hundreds of keys turn three bytes into letters, and several six.
+      {"three bytes", "Hi!"},
+      {"six bytes", textOf("English").substr(0, 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileFinding open = findKeyOf(bytesOf(c.plain));
+    EXPECT_NE(open.verdict, FileVerdict::keyFound);
+    const FileFinding secret = findKeyOf(bytesOf(test::encrypted(c.plain, 27474)));
+    if (secret.verdict == FileVerdict::keyFound) {
+      EXPECT_EQ(secret.candidates.front().keyNumber, 27474);
+    }
+  }
+  // The right key gives back a program, which is no more text than any other key's bytes.
+  EXPECT_EQ(findKeyOf(bytesOf(test::encrypted(test::binary(4096), 27474))).verdict,
+            FileVerdict::noKeyFound);
+  EXPECT_EQ(findKeyOf(bytesOf(test::encrypted("Hi!", 300))).verdict, FileVerdict::noKeyFound);
 }
 
 }  // namespace

@@ -32,49 +32,68 @@ std::string textOf(std::size_t size) {
 
 // "secret" has the key number 646; its shortest typable password is two squares and an e
 // with grave accent (254 + 254 + 138).
-constexpr std::string_view secretLine = "646  score ";
 constexpr std::string_view secretPassword = "password \"\u25A0\u25A0\u00E8\"";
 
 struct Case {
   std::string what;
   std::vector<std::pair<std::string, std::string>> files;  // name, content
+  std::vector<std::string> options;
   int status;
   std::string errors;
-  bool found;
+  // The start of each line of standard output, in order.
+  std::vector<std::string> lines;
 };
 
-TEST(FindKeyCommand, ListsTheLikelyKeysOrSaysThatNoneStandsOut) {
+TEST(FindKeyCommand, AnswersFileByFileThenGroupsByKey) {
   const std::string encrypted = referenceTransform(textOf(4000), "secret");
   std::string noise;
   for (int i = 0; i < 4000; ++i) noise += static_cast<char>((i * 7919 + i / 13) & 0xFF);
   const std::vector<Case> cases = {
-      {"one encrypted text", {{"A.TXT", encrypted}}, 0, "", true},
-      {"two files of one key",
-       {{"A.TXT", encrypted.substr(0, 300)}, {"B.TXT", referenceTransform(textOf(300), "terces")}},
+      {"one encrypted text",
+       {{"A.TXT", encrypted}},
+       {},
        0,
        "",
-       true},
-      {"a plain file is left out",
-       {{"PLAIN.TXT", textOf(500)}, {"A.TXT", encrypted}},
+       {"A.TXT: key 646  score ", "", "key 646, 1 file: varko -k 646 A.TXT"}},
+      {"two files of one key",
+       {{"A.TXT", encrypted.substr(0, 300)}, {"B.TXT", referenceTransform(textOf(300), "terces")}},
+       {},
        0,
-       "varko: PLAIN.TXT: reads as text as it stands: not encrypted, left out\n",
-       true},
+       "",
+       {"A.TXT: key 646  score ", "B.TXT: key 646  score ", "",
+        "key 646, 2 files: varko -k 646 A.TXT B.TXT"}},
+      {"a plain file has its answer too",
+       {{"PLAIN.TXT", textOf(500)}, {"A.TXT", encrypted}},
+       {},
+       0,
+       "",
+       {"PLAIN.TXT: not encrypted", "A.TXT: key 646  score ", "",
+        "key 646, 1 file: varko -k 646 A.TXT"}},
       {"an unreadable file fails the run",
        {{"A.TXT", encrypted}, {"nowhere", ""}},
+       {},
        1,
        "varko: nowhere: No such file or directory\n",
-       true},
-      {"bytes that are no text", {{"NOISE.BIN", noise}}, 1, "varko: no key stands out\n", false},
-      {"nothing encrypted",
-       {{"PLAIN.TXT", textOf(500)}},
-       1,
-       "varko: PLAIN.TXT: reads as text as it stands: not encrypted, left out\n"
-       "varko: no file looks encrypted\n",
-       false},
+       {"A.TXT: key 646  score ", "", "key 646, 1 file: varko -k 646 A.TXT"}},
+      {"bytes that are no text", {{"NOISE.BIN", noise}}, {}, 1, "", {"NOISE.BIN: no key found"}},
+      {"the candidates and their decoded starts",
+       {{"A.TXT", encrypted}},
+       {"--verbose"},
+       0,
+       "",
+       {"A.TXT: key 646  score ", "  646  score ", "  ", "  ", "  ", "  ", "",
+        "key 646, 1 file: varko -k 646 A.TXT"}},
+      {"for scripts",
+       {{"A.TXT", encrypted}, {"PLAIN.TXT", textOf(500)}},
+       {"--porcelain"},
+       0,
+       "",
+       {"A.TXT\tkey\t646\t", "PLAIN.TXT\tnot-encrypted\t\t\t"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RunOptions options{.standardOutputToFile = true, .arguments = {"--find-key"}};
+    for (const std::string& option : c.options) options.arguments.push_back(option);
     for (const auto& [name, content] : c.files) options.arguments.push_back(name);
     PtyRun run(options);
     for (const auto& [name, content] : c.files) {
@@ -85,14 +104,20 @@ TEST(FindKeyCommand, ListsTheLikelyKeysOrSaysThatNoneStandsOut) {
     EXPECT_EQ(run.exitCode(), c.status);
     EXPECT_EQ(withoutCarriageReturns(run.received()), c.errors);
     const std::vector<std::string> lines = linesOf(run.standardOutput());
-    EXPECT_LE(lines.size(), 5u);
-    if (c.found) {
-      ASSERT_FALSE(lines.empty());
-      EXPECT_TRUE(lines[0].starts_with(secretLine)) << lines[0];
-      EXPECT_NE(lines[0].find(secretPassword), std::string::npos) << lines[0];
-      // The decoded start of the first file searched, its line ends made visible.
-      EXPECT_NE(lines[0].find("text \"Dear Anna,\u240D\u240Athe meeting"), std::string::npos)
-          << lines[0];
+    ASSERT_EQ(lines.size(), c.lines.size()) << run.standardOutput();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_TRUE(lines[i].starts_with(c.lines[i])) << lines[i];
+      if (c.lines[i].empty()) {
+        EXPECT_EQ(lines[i], "");
+      }
+      if (c.lines[i].starts_with("A.TXT: key 646")) {
+        EXPECT_NE(lines[i].find(secretPassword), std::string::npos) << lines[i];
+      }
+    }
+    if (c.options == std::vector<std::string>{"--verbose"}) {
+      // The decoded start of the file, its line ends made visible.
+      EXPECT_NE(lines[1].find("text \"Dear Anna,\u240D\u240Athe meeting"), std::string::npos)
+          << lines[1];
     }
     for (const auto& [name, content] : c.files) {
       if (name != "nowhere") {
