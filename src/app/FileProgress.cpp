@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "host/terminal/ControlSequences.h"
+
 namespace varko {
 namespace {
 
@@ -9,8 +11,6 @@ namespace {
 constexpr double quietStart = 1.0;
 constexpr double redrawEvery = 0.2;
 constexpr std::int64_t mebibyte = std::int64_t{1} << 20;
-// Back to the start of the line and cleared to its end.
-constexpr std::string_view clearLine = "\r\x1b[K";
 
 }  // namespace
 
@@ -33,7 +33,7 @@ FileProgress::FileProgress(std::string name, std::int64_t from, std::int64_t len
       start_(clock.now()) {}
 
 FileProgress::~FileProgress() {
-  if (showing_) write(clearLine);
+  if (showing_) write(host::sequence::startOfClearedLine);
 }
 
 void FileProgress::update(std::int64_t done) {
@@ -42,7 +42,8 @@ void FileProgress::update(std::int64_t done) {
   if (now - start_ < quietStart || now - lastShown_ < redrawEvery) return;
   lastShown_ = now;
   showing_ = true;
-  write(std::string(clearLine) + progressLine(name_, from_, done, length_));
+  write(std::string(host::sequence::startOfClearedLine) +
+        progressLine(name_, from_, done, length_));
 }
 
 void FileProgress::write(std::string_view bytes) {

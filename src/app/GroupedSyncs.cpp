@@ -26,8 +26,13 @@ std::string joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 GroupedSyncs::GroupedSyncs(const TransformOptions& options, StopRequests& stops, FileStarts& starts,
-                           FileTable& table, OutputStream& errors)
-    : options_(options), stops_(stops), starts_(starts), table_(table), errors_(errors) {}
+                           FileTable& table, OutputStream& errors, host::CharacterSet set)
+    : options_(options),
+      stops_(stops),
+      starts_(starts),
+      table_(table),
+      errors_(errors),
+      set_(set) {}
 
 void GroupedSyncs::expect(const std::string& path, bool last) {
   path_ = path;
@@ -109,9 +114,10 @@ std::string GroupedSyncs::settle() {
   std::vector<std::string> lines;
   for (const Waiting& file : waiting_) {
     if (failure) {
-      lines.push_back(messageLine(file.path + ": " + std::string(plainWordsOf(*failure))));
+      lines.push_back(
+          messageLine(quotedName(file.path, set_) + ": " + std::string(plainWordsOf(*failure))));
     } else if (!options_.quiet) {
-      lines.push_back(messageLine(doneLine(options_, file.path, file.length)));
+      lines.push_back(messageLine(doneLine(options_, file.path, file.length, set_)));
     }
   }
   anyFailed_ = anyFailed_ || failure.has_value();

@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/FileStarts.h"
 #include "files/FileTable.h"
+#include "host/terminal/CharacterSet.h"
 #include "seams/OutputStream.h"
 #include "seams/StopRequests.h"
 
@@ -26,7 +27,7 @@ namespace varko {
 class GroupedSyncs final : public StopRequests {
  public:
   GroupedSyncs(const TransformOptions& options, StopRequests& stops, FileStarts& starts,
-               FileTable& table, OutputStream& errors);
+               FileTable& table, OutputStream& errors, host::CharacterSet set);
 
   // The file transformed next: its path as the command line names it, and whether it is the
   // batch's last.
@@ -67,6 +68,7 @@ class GroupedSyncs final : public StopRequests {
   FileStarts& starts_;
   FileTable& table_;
   OutputStream& errors_;
+  host::CharacterSet set_;  // the names are quoted for it
   std::string path_;
   bool last_ = false;
   std::int64_t length_ = 0;

@@ -12,6 +12,16 @@ namespace {
 
 using Kind = host::LineOutcome::Kind;
 
+// Byte by byte: a library comparison may leave words of the password behind in memory that no
+// one wipes.
+bool sameText(const SecretLine& a, const SecretLine& b) {
+  if (a.size != b.size) return false;
+  for (std::size_t i = 0; i < a.size; ++i) {
+    if (a.bytes[i] != b.bytes[i]) return false;
+  }
+  return true;
+}
+
 ObtainedKey none(ExitStatus status) {
   return {std::nullopt, status};
 }
@@ -20,7 +30,7 @@ ObtainedKey none(ExitStatus status) {
 // not a wrong command line.
 ObtainedKey keyFromTerminal(host::CharacterSet set, int times, PasswordLines& lines,
                             OutputStream& errors) {
-  const std::unique_ptr<PasswordPrompt> prompt = lines.openPrompt();
+  PasswordPrompt* const prompt = lines.prompt();
   if (!prompt) {
     tell(errors, "no terminal to ask the password on: give it with -p or -k");
     return none(ExitStatus::Misuse);
@@ -44,7 +54,7 @@ ObtainedKey keyFromTerminal(host::CharacterSet set, int times, PasswordLines& li
       return none(ExitStatus::Failure);
     }
   }
-  if (times > 1 && first.text() != second.text()) {
+  if (times > 1 && !sameText(first, second)) {
     tell(errors, "the two passwords differ; nothing was changed");
     return none(ExitStatus::Failure);
   }
@@ -62,7 +72,7 @@ ObtainedKey keyFromFile(const std::string& path, host::CharacterSet set, Passwor
                         OutputStream& errors) {
   const bool standardInput = path == "-";
   if (standardInput && lines.inputIsTerminal()) return keyFromTerminal(set, 1, lines, errors);
-  const std::string name = standardInput ? "standard input" : path;
+  const std::string name = standardInput ? "standard input" : quotedName(path, set);
   SecretLine line;
   const host::LineOutcome outcome = lines.firstLineOf(path, line);
   switch (outcome.kind) {

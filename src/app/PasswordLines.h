@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,7 +8,7 @@
 
 namespace varko {
 
-// The terminal asked for a password, unseen, for as long as the object lives.
+// The terminal asked for a password, unseen.
 class PasswordPrompt {
  public:
   virtual ~PasswordPrompt() = default;
@@ -24,8 +23,10 @@ class PasswordLines {
   virtual ~PasswordLines() = default;
   // Whether standard input is the terminal.
   virtual bool inputIsTerminal() = 0;
-  // The terminal to ask on; nullptr when the process has none.
-  virtual std::unique_ptr<PasswordPrompt> openPrompt() = 0;
+  // The terminal to ask on; nullptr when the process has none. Once asked, it shows nothing
+  // typed at it until this object goes, so that a password typed again during the run is not
+  // shown, and then throws away what was typed and not read.
+  virtual PasswordPrompt* prompt() = 0;
   // The first line of the file at `path` ("-": standard input); a file that cannot be opened is
   // a failure with its errno.
   virtual host::LineOutcome firstLineOf(const std::string& path, SecretLine& line) = 0;

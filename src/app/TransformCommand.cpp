@@ -1,7 +1,9 @@
 #include "app/TransformCommand.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,7 +34,7 @@ class TransformRun {
         keyBytes_(seededBy(key), KeyBytes::runLength),
         parts_(parts),
         table_(parts.files),
-        groups_(options, parts.stops, parts.starts, table_, parts.errors) {}
+        groups_(options, parts.stops, parts.starts, table_, parts.errors, parts.set) {}
 
   // `last`: no file comes after it.
   FileResult inPlace(const std::string& path, bool last) {
@@ -67,18 +69,21 @@ class TransformRun {
       closeAll();
       return refused(output, *result.refusal);
     }
-    const std::string name = shownName(options_, path);
+    const std::string name = shownName(options_, path, parts_.set);
     try {
       const std::int64_t length = input.file->length();
       if (isPastTheEnd(name, length)) return FileResult::Failed;
       transformFileInto(*input.file, *result.file, keyBytes_, parts_.stops, options_.from);
-      if (!options_.quiet) tell(doneLine(options_, path, length));
+      if (!options_.quiet) tell(doneLine(options_, path, length, parts_.set));
       return FileResult::Done;
     } catch (const RunError& error) {
-      closeAll();
-      tell(name + ": " + std::string(plainWordsOf(error)) + unfinishedOutputWords(options_));
-      return FileResult::Failed;
+      return failed(name, plainWordsOf(error));
     }
+  }
+
+  // Memory ran out somewhere in the file `path`: it fails as a refused transfer would.
+  FileResult outOfMemory(const std::string& path) {
+    return failed(shownName(options_, path, parts_.set), plainWordsOfErrno(ENOMEM));
   }
 
  private:
@@ -86,29 +91,34 @@ class TransformRun {
   bool isNewRegularFile(const std::string& path) {
     const HostAnswer<FileIdentity> identity = parts_.files.identify(path);
     if (!identity.ok()) {
-      tell(path + ": " + *identity.refusal);
+      tell(quoted(path) + ": " + *identity.refusal);
       return false;
     }
-    if (identity.value.kind == FileIdentity::Kind::Directory) {
-      tell(path + ": Is a directory");
-      return false;
-    }
-    if (identity.value.kind != FileIdentity::Kind::RegularFile) {
-      tell(path + ": Not a regular file");
+    if (const auto refusal = refusalOfKind(identity.value.kind)) {
+      tell(quoted(path) + ": " + std::string(*refusal));
       return false;
     }
     // Looked up, not searched: a batch may name many thousands of files.
     const auto [earlier, isNew] =
         seen_.try_emplace({identity.value.device, identity.value.inode}, path);
     if (!isNew) {
-      tell(path + ": the same file as " + earlier->second + ", left as that made it");
+      tell(quoted(path) + ": the same file as " + quoted(earlier->second) +
+           ", left as that made it");
       return false;
     }
     return true;
   }
 
   FileResult refused(const std::string& path, FileCause cause) {
-    tell(path + ": " + std::string(plainWordsOf(cause)));
+    tell(quoted(path) + ": " + std::string(plainWordsOf(cause)));
+    return FileResult::Failed;
+  }
+
+  // A failure after the open, for `cause`: the files are closed, and an -o file, which holds no
+  // whole result, goes with them.
+  FileResult failed(const std::string& name, std::string_view cause) {
+    closeAll();
+    tell(name + ": " + std::string(cause) + unfinishedOutputWords(options_, parts_.set));
     return FileResult::Failed;
   }
 
@@ -124,19 +134,17 @@ class TransformRun {
   // Told done by its group, once synced. A failure part way through is told as a stop is: the
   // byte reached, and the command that finishes the file once the cause is mended.
   FileResult transform(BinaryFile& file, const std::string& path) {
+    const std::string name = quoted(path);
     try {
-      if (isPastTheEnd(path, file.length())) return FileResult::Failed;
+      if (isPastTheEnd(name, file.length())) return FileResult::Failed;
       transformFile(file, keyBytes_, groups_, options_.from, Closing::SyncedLater);
       return FileResult::Done;
     } catch (const TransformFailure& failure) {
-      closeAll();
-      tell(path + ": " + std::string(plainWordsOf(failure)) + ": " +
-           stoppedWords(options_, path, failure.reached(), failure.length()));
-      return FileResult::Failed;
+      return failed(
+          name, std::string(plainWordsOf(failure)) + ": " +
+                    stoppedWords(options_, path, failure.reached(), failure.length(), parts_.set));
     } catch (const RunError& error) {
-      closeAll();
-      tell(path + ": " + std::string(plainWordsOf(error)));
-      return FileResult::Failed;
+      return failed(name, plainWordsOf(error));
     }
   }
 
@@ -151,6 +159,7 @@ class TransformRun {
     groups_.tellWaiting();
     varko::tell(parts_.errors, text);
   }
+  std::string quoted(std::string_view name) const { return quotedName(name, parts_.set); }
 
   const TransformOptions& options_;
   // Made once: they are the same for every file.
@@ -165,7 +174,7 @@ class TransformRun {
 }  // namespace
 
 std::optional<ExitStatus> refuseOutput(const CommandLine& line, HostFiles& files,
-                                       OutputStream& errors) {
+                                       OutputStream& errors, host::CharacterSet set) {
   const TransformOptions& options = line.transform;
   if (!options.output || *options.output == "-") return std::nullopt;
   const HostAnswer<FileIdentity> output = files.identify(*options.output);
@@ -176,7 +185,7 @@ std::optional<ExitStatus> refuseOutput(const CommandLine& line, HostFiles& files
     return ExitStatus::Misuse;
   }
   if (!options.force) {
-    tell(errors, *options.output + ": File exists (-f replaces it)");
+    tell(errors, quotedName(*options.output, set) + ": File exists (-f replaces it)");
     return ExitStatus::Failure;
   }
   return std::nullopt;
@@ -190,8 +199,13 @@ ExitStatus transformFiles(const CommandLine& line, KeyNumber key, TransformParts
   for (std::size_t i = 0; i < files.size(); ++i) {
     run.beforeFile();
     parts.starts.startFile(files[i], files.subspan(i + 1));
-    const FileResult result = options.output ? run.intoOutput(files[i], *options.output)
-                                             : run.inPlace(files[i], i + 1 == files.size());
+    FileResult result = FileResult::Failed;
+    try {
+      result = options.output ? run.intoOutput(files[i], *options.output)
+                              : run.inPlace(files[i], i + 1 == files.size());
+    } catch (const std::bad_alloc&) {
+      result = run.outOfMemory(files[i]);
+    }
     anyFailed = anyFailed || result == FileResult::Failed;
   }
   anyFailed = run.finish() || anyFailed;

@@ -146,7 +146,8 @@ class HostFiles {
                                              std::string_view component) = 0;
 
   // The command line's calls, on host paths as given (a final symbolic link followed): what
-  // `path` is; and up to `into.size()` bytes from its start, read without a lock (the count read).
+  // `path` is; and up to `into.size()` bytes from its start, read without a lock and without
+  // waiting for a writer (the count read).
   virtual HostAnswer<FileIdentity> identify(const std::string& path) = 0;
   virtual HostAnswer<std::size_t> readStart(const std::string& path,
                                             std::span<std::uint8_t> into) = 0;

@@ -30,7 +30,7 @@ class StopLines : public ::testing::TestWithParam<Case> {};
 TEST_P(StopLines, SayHowFarTheFileGotAndWhatWasNotStarted) {
   test::FakeClock clock;
   test::StringOutput errors;
-  BatchStopReport report(GetParam().options, false, clock, errors);
+  BatchStopReport report(GetParam().options, false, clock, errors, host::CharacterSet::Utf8);
   const std::vector<std::string> later = {"NEXT"};
   report.startFile("BIG", later);
   const std::string lines = GetParam().done < 0

@@ -107,6 +107,8 @@ TEST(CommandLine, AMisuseNamesTheOptionAsWritten) {
       {{"--output=", "F"}, "option '--output' needs a file name"},
       {{"-q", "--quiet", "F"}, "option '--quiet' given twice"},
       {{"-y", "--zzz"}, "unknown option '-y'"},
+      {{"--\x1b]0;PWNED\x07"}, "unknown option '--'$'\\033'']0;PWNED'$'\\a'"},
+      {{"-\x9b"}, "unknown option '-'$'\\233'"},
       {{"--force=no", "-x"}, "option '--force' takes no value"},
       {{"-v", "F"}, "--verbose and --porcelain go with --find-key"},
       {{"--porcelain", "-k", "1", "F"}, "--verbose and --porcelain go with --find-key"},

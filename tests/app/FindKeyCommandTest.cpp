@@ -25,8 +25,9 @@ std::string letters(std::size_t size) {
   return text.substr(0, size);
 }
 
-// The candidates go to the output handed in, the files that cannot be read to the errors, and
-// one such file fails the run even when a key stands out.
+// The candidates go to the output handed in, the files that cannot be read or that the transform
+// refuses to the errors, in the transform's words, and one such file fails the run even when a key
+// stands out.
 TEST(FindKeyCommand, AFileThatCannotBeReadIsToldAndFailsTheRun) {
   struct Case {
     std::string_view what;
@@ -37,6 +38,8 @@ TEST(FindKeyCommand, AFileThatCannotBeReadIsToldAndFailsTheRun) {
       {"missing", [](test::FaultyFiles&) {}, "varko: B.TXT: No such file or directory\n"},
       {"a folder", [](test::FaultyFiles& f) { f.addDirectory("B.TXT"); },
        "varko: B.TXT: Is a directory\n"},
+      {"a device", [](test::FaultyFiles& f) { f.addCharacterDevice("B.TXT"); },
+       "varko: B.TXT: Not a regular file\n"},
       {"a failing read",
        [](test::FaultyFiles& f) {
          f.addFile("B.TXT", "x").failReadAt("B.TXT", 0, FileCause::HardwareFailure);
@@ -156,7 +159,7 @@ TEST(FindKeyCommand, APorcelainLinePerFile) {
             "D.TXT\tkey\t97\t3.55\t\n"
             "PROGRAM.EXE\tno-key\t\t\t\n"
             "A FOLDER\tunreadable\t\t\t\n");
-  EXPECT_EQ(errors.bytes(), "varko: A FOLDER: Is a directory\n");
+  EXPECT_EQ(errors.bytes(), "varko: 'A FOLDER': Is a directory\n");
 }
 
 // --verbose adds each searched file's candidates, best first, with their decoded starts.

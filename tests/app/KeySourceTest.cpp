@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,9 +46,7 @@ class ScriptedLines final : public PasswordLines {
   };
 
   bool inputIsTerminal() override { return inputIsTheTerminal; }
-  std::unique_ptr<PasswordPrompt> openPrompt() override {
-    return hasTerminal ? std::make_unique<Prompt>(*this) : nullptr;
-  }
+  PasswordPrompt* prompt() override { return hasTerminal ? &prompt_ : nullptr; }
   host::LineOutcome firstLineOf(const std::string&, SecretLine& line) override {
     give(fileLine, line);
     return {fileLine.kind, fileLine.kind == Kind::Failed ? ENOENT : 0};
@@ -60,6 +57,9 @@ class ScriptedLines final : public PasswordLines {
   std::deque<Answer> typed;
   Answer fileLine;
   std::vector<std::string> asked;
+
+ private:
+  Prompt prompt_{*this};
 };
 
 struct Case {

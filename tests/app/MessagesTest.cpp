@@ -12,6 +12,8 @@
 namespace varko {
 namespace {
 
+constexpr host::CharacterSet utf8 = host::CharacterSet::Utf8;
+
 // The command that finishes a stopped file is pasted back into a shell: each name must come
 // back as the one word it was.
 TEST(Messages, TheFinishingCommandGivesEachNameBackAsOneShellWord) {
@@ -25,6 +27,7 @@ TEST(Messages, TheFinishingCommandGivesEachNameBackAsOneShellWord) {
       {{.keyNumber = 646}, "-big", "varko -k 646 --from 2883584 -- -big"},
       {{.keyNumber = 646}, "it's", "varko -k 646 --from 2883584 'it'\\''s'"},
       {{.keyNumber = 646}, "two words", "varko -k 646 --from 2883584 'two words'"},
+      {{.keyNumber = 646}, "a\nb", "varko -k 646 --from 2883584 'a'$'\\n''b'"},
       {{.passwordFile = "my pw"}, "A.TXT", "varko -p 'my pw' --from 2883584 A.TXT"},
       {{.passwordFile = "-"}, "A.TXT", "varko -p - --from 2883584 A.TXT"},
       // The password comes again from the file standard input was, when a shell can name it.
@@ -35,21 +38,53 @@ TEST(Messages, TheFinishingCommandGivesEachNameBackAsOneShellWord) {
       {{}, "NOTES.TXT", "varko --from 2883584 NOTES.TXT"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(finishingCommand(c.options, 2883584, c.path), c.command) << c.path;
+    EXPECT_EQ(finishingCommand(c.options, 2883584, c.path, utf8), c.command) << c.path;
   }
 }
 
-TEST(Messages, AWordThatIsNotSafeInAShellIsQuoted) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"NOTES.TXT", "NOTES.TXT"},
-      {"dir/a-b_c+d:e=f@g%h,i", "dir/a-b_c+d:e=f@g%h,i"},
-      {"", "''"},
-      {"a$b", "'a$b'"},
-      {"it's", "'it'\\''s'"},
-      {"''", "''\\'''\\'''"},
-      {"*.TXT", "'*.TXT'"},
+// Names are quoted as coreutils quotes them: as they are when the shell takes them so, else in
+// single quotes, and a control character or a byte that is no character of the terminal's set
+// outside the quotes as an escape, so that nothing of a name can drive the terminal.
+TEST(Messages, ANameIsQuotedAsTheShellWouldTakeItAndNoControlCharacterShows) {
+  struct Case {
+    std::string name;
+    host::CharacterSet set;
+    std::string quoted;
   };
-  for (const auto& [text, word] : cases) EXPECT_EQ(shellWord(text), word) << text;
+  const std::vector<Case> cases = {
+      {"NOTES.TXT", utf8, "NOTES.TXT"},
+      {"dir/a-b_c+d:e=f@g%h,i", utf8, "dir/a-b_c+d:e=f@g%h,i"},
+      {"-rf", utf8, "-rf"},
+      {"", utf8, "''"},
+      {"a$b", utf8, "'a$b'"},
+      {"*.TXT", utf8, "'*.TXT'"},
+      {"it's", utf8, "'it'\\''s'"},
+      {"'", utf8, "\\'"},
+      {"''", utf8, "\\'\\'"},
+      {"\x1b]0;PWNED\x07x", utf8, "$'\\033'']0;PWNED'$'\\a''x'"},
+      {"line\nbreak", utf8, "'line'$'\\n''break'"},
+      {"tab\there\r", utf8, "'tab'$'\\t''here'$'\\r'"},
+      {"del\x7f", utf8, "'del'$'\\177'"},
+      {"Gr\xc3\xbc\xc3\x9f"
+       "e",
+       utf8,
+       "Gr\xc3\xbc\xc3\x9f"
+       "e"},
+      {"\xe2\x82\xac 5", utf8, "'\xe2\x82\xac 5'"},
+      // U+009B, the terminal's one-byte CSI, in UTF-8.
+      {"a\xc2\x9b"
+       "2J",
+       utf8, "'a'$'\\302'$'\\233''2J'"},
+      {"caf\xe9", utf8, "'caf'$'\\351'"},
+      {"\xc3", utf8, "$'\\303'"},
+      {"caf\xe9", host::CharacterSet::Latin1, "caf\xe9"},
+      {"a\x9b"
+       "2J",
+       host::CharacterSet::Latin9, "'a'$'\\233''2J'"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(quotedName(c.name, c.set), c.quoted) << c.name;
+  }
 }
 
 TEST(Messages, EveryLineStartsWithTheProgramsName) {

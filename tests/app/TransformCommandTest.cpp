@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,8 +46,8 @@ class TransformCommandTest : public ::testing::Test {
   ExitStatus run(std::vector<std::string_view> arguments) {
     const CommandLine line = parseCommandLine(arguments);
     EXPECT_EQ(line.request, Request::Transform) << line.misuse;
-    if (const auto refused = refuseOutput(line, files, errors)) return *refused;
-    return transformFiles(line, key, {files, errors, stops, stops});
+    if (const auto refused = refuseOutput(line, files, errors, set)) return *refused;
+    return transformFiles(line, key, {files, errors, stops, stops, set});
   }
 
   bool called(const std::string& call) const {
@@ -56,6 +57,7 @@ class TransformCommandTest : public ::testing::Test {
   FaultyFiles files;
   test::StringOutput errors;
   NoStops stops;
+  host::CharacterSet set = host::CharacterSet::Utf8;
 };
 
 const std::string first = "The first file of three.\r\n";
@@ -421,7 +423,7 @@ TEST_F(TransformCommandTest, ARequestToStopSyncsTheGroupAndHandsItsLinesToTheRun
 
   const std::vector<std::string_view> arguments = {"-k", "646", "A.TXT", "B.TXT", "C.TXT"};
   const CommandLine line = parseCommandLine(arguments);
-  EXPECT_EQ(transformFiles(line, key, {files, errors, stops, stops}), ExitStatus::Success);
+  EXPECT_EQ(transformFiles(line, key, {files, errors, stops, stops, set}), ExitStatus::Success);
 
   EXPECT_EQ(calls, (std::vector<std::string>{"sync later A.TXT", "sync later B.TXT", "sync group",
                                              "sync later C.TXT", "sync group"}));
@@ -450,6 +452,49 @@ TEST_F(TransformCommandTest, TheLinesComeInTheOrderOfTheFiles) {
             "varko: B.TXT: 39 bytes transformed\n"
             "varko: MISSING: No such file or directory\n"
             "varko: C.TXT: 31 bytes transformed\n");
+}
+
+// Memory that runs out part way through a file fails that file alone, as a refused transfer
+// would: it is left as it was, the others are done, and an -o file made, which holds no whole
+// result, is removed.
+TEST_F(TransformCommandTest, RunningOutOfMemoryFailsTheFileAndLeavesNoOutput) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string_view failingCall;  // where the memory runs out
+    std::string told;
+    std::vector<std::string> contents;  // of A.TXT, B.TXT and C.TXT after the run
+  };
+  const std::vector<Case> cases = {
+      {{"-k", "646", "A.TXT", "B.TXT", "C.TXT"},
+       "open B.TXT rw",
+       "varko: A.TXT: 26 bytes transformed\n"
+       "varko: B.TXT: Cannot allocate memory\n"
+       "varko: C.TXT: 31 bytes transformed\n",
+       {referenceTransform(first, password), second, referenceTransform(third, password)}},
+      {{"-k", "646", "-o", "OUT.TXT", "A.TXT"},
+       "create OUT.TXT~ rw",
+       "varko: A.TXT -> OUT.TXT: Cannot allocate memory; nothing written to OUT.TXT\n",
+       {first, second, third}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failingCall);
+    files = FaultyFiles();
+    errors = test::StringOutput();
+    files.addFile("A.TXT", first).addFile("B.TXT", second).addFile("C.TXT", third);
+    files.onCall([&c](const std::string& call) {
+      if (call == c.failingCall) throw std::bad_alloc();
+    });
+
+    EXPECT_EQ(run(c.arguments), ExitStatus::Failure);
+
+    EXPECT_EQ(errors.bytes(), c.told);
+    EXPECT_EQ((std::vector<std::string>{files.contents("A.TXT"), files.contents("B.TXT"),
+                                        files.contents("C.TXT")}),
+              c.contents);
+    EXPECT_FALSE(files.identify("OUT.TXT").ok());
+    EXPECT_FALSE(files.exists("OUT.TXT~"));
+    EXPECT_EQ(files.openHandles(), 0);
+  }
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ TEST(CommandLine, AWrongCommandLineGetsOneLineAndAHintAndStatus2) {
       {{"-k", "1", "-o", "OUT", "F", "G"}, "-o takes exactly one FILE"},
       {{"-k", "1", "-f", "F"}, "-f goes with -o"},
       {{"--find-key"}, "--find-key needs at least one FILE"},
-      {{"--find-key", "-k", "1", "F"}, "--find-key takes no transform options: only -v or --porcelain, and FILEs"},
+      {{"--find-key", "-k", "1", "F"},
+       "--find-key takes no transform options: only -v or --porcelain, and FILEs"},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <sstream>
@@ -124,6 +125,34 @@ TEST(FindKeyCommand, AnswersFileByFileThenGroupsByKey) {
         EXPECT_EQ(run.readFile(name), content);
       }
     }
+  }
+}
+
+// What the transform refuses the search refuses with the same words, a FIFO that no one writes to
+// among them: it never holds the search up.
+TEST(FindKeyCommand, RefusesWhatTheTransformRefusesAndNeverWaitsOnAFifo) {
+  const std::string encrypted = referenceTransform(textOf(4000), "secret");
+  const std::vector<std::string> refused = {"PIPE", "DEVICE", "FOLDER"};
+  const std::string told =
+      "varko: PIPE: Not a regular file\n"
+      "varko: DEVICE: Not a regular file\n"
+      "varko: FOLDER: Is a directory\n";
+  for (const std::string_view command : {"--find-key", "-k"}) {
+    SCOPED_TRACE(command);
+    RunOptions options{.standardOutputToFile = true, .arguments = {std::string(command)}};
+    if (command == "-k") options.arguments.push_back("646");
+    options.arguments.insert(options.arguments.end(), refused.begin(), refused.end());
+    options.arguments.push_back("A.TXT");
+    PtyRun run(options);
+    run.writeFile("A.TXT", encrypted);
+    ASSERT_EQ(::mkfifo((run.directory() / "PIPE").c_str(), 0600), 0);
+    std::filesystem::create_directory_symlink("/dev/null", run.directory() / "DEVICE");
+    std::filesystem::create_directory(run.directory() / "FOLDER");
+    run.start();
+    ASSERT_TRUE(run.waitForExit(10s));
+    EXPECT_EQ(run.exitCode(), 1);
+    const std::string errors = withoutCarriageReturns(run.received());
+    EXPECT_TRUE(errors.starts_with(told)) << errors;
   }
 }
 

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -5,6 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -74,7 +78,7 @@ TEST(TransformCommand, ThreeFilesWithOnePasswordFromStandardInput) {
   EXPECT_EQ(errors(run),
             "varko: A.TXT: 3000 bytes transformed\n"
             "varko: b.txt: 1 byte transformed\n"
-            "varko: Old Notes.doc: 0 bytes transformed\n");
+            "varko: 'Old Notes.doc': 0 bytes transformed\n");
   EXPECT_EQ(run.standardOutput(), "");
   EXPECT_EQ(run.fileNames(), (std::vector<std::string>{"A.TXT", "Old Notes.doc", "b.txt"}));
 }
@@ -116,15 +120,15 @@ TEST(TransformCommand, KeyNumberEqualsTheDialoguesPasswordOfThatNumber) {
 TEST(TransformCommand, AFailingFileIsToldAndTheOthersAreStillDone) {
   struct Case {
     std::string name;
-    std::string cause;
+    std::string told;
   };
   const std::vector<Case> cases = {
-      {"missing.txt", "No such file or directory"},
-      {"folder", "Is a directory"},
-      {"locked.txt", "Permission denied"},
-      {"dir/missing", "No such file or directory"},
-      {"", "No such file or directory"},
-      {"./FIRST", "the same file as FIRST, left as that made it"},
+      {"missing.txt", "missing.txt: No such file or directory"},
+      {"folder", "folder: Is a directory"},
+      {"locked.txt", "locked.txt: Permission denied"},
+      {"dir/missing", "dir/missing: No such file or directory"},
+      {"", "'': No such file or directory"},
+      {"./FIRST", "./FIRST: the same file as FIRST, left as that made it"},
   };
   // Root ignores the file's mode, so the program then runs as an ordinary user.
   const bool root = ::geteuid() == 0;
@@ -143,7 +147,7 @@ TEST(TransformCommand, AFailingFileIsToldAndTheOthersAreStillDone) {
   ASSERT_TRUE(run.waitForExit());
   EXPECT_EQ(run.exitCode(), 1);
   std::string expected = "varko: FIRST: 3000 bytes transformed\n";
-  for (const Case& c : cases) expected += "varko: " + c.name + ": " + c.cause + "\n";
+  for (const Case& c : cases) expected += "varko: " + c.told + "\n";
   expected += "varko: LAST: 3000 bytes transformed\n";
   EXPECT_EQ(errors(run), expected);
   EXPECT_EQ(run.readFile("FIRST"), referenceTransform(contentOf('f'), "secret"));
@@ -170,9 +174,9 @@ TEST(TransformCommand, FromFinishesAFileDoneUpToThatPosition) {
   }
 }
 
-// Two requests to stop during a transform: the file stops at a block boundary, the run ends by
-// the signal, and standard error names the command that finishes the file, and the file that
-// was not started; that command makes the file exactly the whole transform.
+// Two requests to stop during a transform: each is told as it comes, the file stops at a block
+// boundary, the run ends by the signal, and standard error names the command that finishes the
+// file, and the file that was not started; that command makes the file exactly the whole transform.
 TEST(TransformCommand, AStoppedRunNamesTheCommandThatFinishesIt) {
   const std::string content = largeContent();
   const std::string whole = referenceTransform(content, "secret");
@@ -191,7 +195,11 @@ TEST(TransformCommand, AStoppedRunNamesTheCommandThatFinishesIt) {
   const std::optional<int> signal = stopped.terminatingSignal();
   EXPECT_TRUE(signal == SIGTERM || signal == SIGINT) << signal.value_or(0);
 
+  // Each request is told the moment it comes, SIGINT first: the lower number is delivered first.
   const std::regex told(
+      "varko: stopping once this file is whole \\(interrupt again to stop at the end of this "
+      "block\\)\n"
+      "varko: stopping at the end of this block\n"
       "varko: BIG: stopped at byte ([0-9]+) of ([0-9]+); finish it with: varko (.*)\n"
       "varko: NEXT: not started\n");
   std::smatch match;
@@ -217,7 +225,8 @@ TEST(TransformCommand, AStoppedRunNamesTheCommandThatFinishesIt) {
   EXPECT_TRUE(finish.readFile("BIG") == whole);
 }
 
-// One request is held until the file is whole; the run then ends before the next file.
+// One request is told at once and held until the file is whole; the run then ends before the
+// next file.
 TEST(TransformCommand, ARequestToStopIsHeldUntilTheFileIsWhole) {
   const std::string content = largeContent();
   PtyRun stopped(commandLine({"-k", std::to_string(secretKey), "BIG", "NEXT"}));
@@ -230,8 +239,11 @@ TEST(TransformCommand, ARequestToStopIsHeldUntilTheFileIsWhole) {
   stopped.sendSignal(SIGCONT);
   ASSERT_TRUE(stopped.waitForExit());
   EXPECT_EQ(stopped.terminatingSignal(), SIGTERM);
-  EXPECT_EQ(errors(stopped), "varko: BIG: " + std::to_string(content.size()) +
-                                 " bytes transformed\nvarko: NEXT: not started\n");
+  // Told at once, before the file is whole, in the place of a progress line that may stand there.
+  EXPECT_EQ(errors(stopped),
+            "\x1b[Kvarko: stopping once this file is whole (interrupt again to stop at the end of "
+            "this block)\nvarko: BIG: " +
+                std::to_string(content.size()) + " bytes transformed\nvarko: NEXT: not started\n");
   EXPECT_TRUE(stopped.readFile("BIG") == referenceTransform(content, "secret"));
   EXPECT_EQ(stopped.readFile("NEXT"), "not yet");
 }
@@ -469,6 +481,287 @@ TEST(TransformCommand, ASignalAtThePromptGivesTheTerminalBack) {
   EXPECT_EQ(run.terminatingSignal(), SIGTERM);
   EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
   EXPECT_EQ(run.readFile("NOTES.TXT"), "unchanged");
+}
+
+// Standard error a pipe that nobody reads any more: the lines are lost, the run is not.
+TEST(TransformCommand, AStandardErrorNobodyReadsEndsNoRun) {
+  struct Case {
+    std::vector<std::string> files;
+    int status;
+  };
+  for (const Case& c : {Case{{"A", "B", "C"}, 0}, Case{{"A", "missing", "C"}, 1}}) {
+    SCOPED_TRACE(c.status);
+    RunOptions options = commandLine({"-k", std::to_string(secretKey)});
+    options.arguments.insert(options.arguments.end(), c.files.begin(), c.files.end());
+    options.standardErrorToClosedPipe = true;
+    PtyRun run(options);
+    for (const char* name : {"A", "B", "C"}) run.writeFile(name, contentOf(name[0]));
+    run.start();
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(run.exitCode(), c.status) << run.terminatingSignal().value_or(0);
+    for (const std::string& name : c.files) {
+      if (name != "missing") {
+        EXPECT_EQ(run.readFile(name), referenceTransform(contentOf(name[0]), "secret")) << name;
+      }
+    }
+  }
+}
+
+// The least memory (ulimit -v) the program starts with at all, to 64 KiB.
+rlim_t leastMemoryToStart() {
+  rlim_t starts = rlim_t{64} << 20;
+  rlim_t fails = rlim_t{1} << 20;
+  while (starts - fails > (rlim_t{64} << 10)) {
+    const rlim_t middle = (starts + fails) / 2;
+    PtyRun run(
+        {.standardOutputToFile = true, .arguments = {"--version"}, .addressSpaceLimit = middle});
+    run.start();
+    EXPECT_TRUE(run.waitForExit());
+    (run.exitCode() == 0 ? starts : fails) = middle;
+  }
+  return starts;
+}
+
+// Just above what the program needs to start, a transform runs out of memory: it ends with a
+// message and status 1, never an abort, and leaves no output behind; with a little more it is
+// done.
+TEST(TransformCommand, RunningOutOfMemoryEndsWithAMessageAndLeavesNothingHalfMade) {
+  const std::string content = contentOf('m', 1 << 20);
+  const rlim_t least = leastMemoryToStart();
+  bool ranOut = false;
+  for (rlim_t limit = least; limit < least + (rlim_t{4} << 20); limit += rlim_t{128} << 10) {
+    SCOPED_TRACE(limit);
+    RunOptions options = commandLine({"-k", std::to_string(secretKey), "-o", "OUT", "IN"});
+    options.addressSpaceLimit = limit;
+    PtyRun limited(options);
+    limited.writeFile("IN", content);
+    limited.start();
+    ASSERT_TRUE(limited.waitForExit());
+    ASSERT_TRUE(limited.exitCode().has_value())
+        << "ended by signal " << limited.terminatingSignal().value_or(0);
+    EXPECT_EQ(limited.readFile("IN"), content);
+    if (limited.exitCode() == 0) {
+      EXPECT_TRUE(limited.readFile("OUT") == referenceTransform(content, "secret"));
+      continue;
+    }
+    ranOut = true;
+    EXPECT_EQ(limited.exitCode(), 1);
+    EXPECT_TRUE(std::regex_match(errors(limited),
+                                 std::regex("varko: (IN -> OUT: Cannot allocate memory \\(OUT "
+                                            "removed\\)|out of memory)\n")))
+        << errors(limited);
+    EXPECT_EQ(limited.fileNames(), std::vector<std::string>{"IN"});
+  }
+  EXPECT_TRUE(ranOut) << "no limit tried made the transform run out of memory";
+}
+
+// Ctrl-Z at the prompt hands the shell the terminal as it was and none of what was typed; fg
+// draws the prompt again on a line of its own, and what was typed before the stop is kept.
+TEST(TransformCommand, CtrlZAndFgAtThePromptKeepWhatWasTypedAndDrawThePromptAgain) {
+  const std::string content = contentOf('z');
+  PtyRun run({.standardOutputToFile = true, .arguments = {"NOTES.TXT"}, .jobControl = true});
+  run.writeFile("NOTES.TXT", content);
+  run.start();
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password: "); }));
+  run.type("sec");
+  ASSERT_TRUE(run.waitUntilKeysAreRead());
+  run.type("\x1a");
+  ASSERT_TRUE(run.waitUntilStopped()) << run.screen().dump();
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+  EXPECT_EQ(run.unreadInput(), 0);
+  run.writeAsTheShell(
+      "\r\n[1]+  Stopped                 varko NOTES.TXT\r\nuser@host:~$ fg\r\n"
+      "varko NOTES.TXT\r\n");
+  run.sendSignal(SIGCONT);
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) {
+    return s.row(s.cursorRow() - 1) == "varko NOTES.TXT" && s.row(s.cursorRow()) == "Password:";
+  })) << run.screen().dump();
+  // Drawn once, after what the shell wrote.
+  EXPECT_EQ(run.received().substr(run.received().rfind('\n') + 1), "\r\x1b[KPassword: ");
+  run.type("ret\r");
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password again: "); }));
+  run.type("secret\r");
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 0) << errors(run);
+  EXPECT_TRUE(run.readFile("NOTES.TXT") == referenceTransform(content, "secret"));
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+}
+
+// Stops the process once the transform has written into the file `name`, whose first bytes were
+// `content`'s.
+void stopOnceTheFileChanges(PtyRun& run, const std::string& name, const std::string& content) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  const std::filesystem::path path = run.directory() / name;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  char first[16] = {};
+  while ((::pread(fd, first, sizeof first, 0) != sizeof first ||
+          content.compare(0, sizeof first, first, sizeof first) == 0) &&
+         !run.exited() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(100us);
+  }
+  ::close(fd);
+  run.sendSignal(SIGSTOP);
+  ASSERT_TRUE(run.waitUntilStopped());
+}
+
+// Someone who still sees the prompt types the password again while a long transform runs: it is
+// not shown, and it is thrown away at the end instead of going to the shell.
+TEST(TransformCommand, APasswordTypedAgainDuringTheTransformNeverReachesTheShell) {
+  const std::string content = largeContent();
+  PtyRun run({.standardOutputToFile = true, .arguments = {"-q", "BIG"}, .jobControl = true});
+  run.writeFile("BIG", content);
+  run.start();
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password: "); }));
+  run.type("zqxj\r");
+  ASSERT_TRUE(run.waitUntil([](const VtScreen& s) { return s.contains("Password again: "); }));
+  run.type("zqxj\r");
+  ASSERT_NO_FATAL_FAILURE(stopOnceTheFileChanges(run, "BIG", content));
+  EXPECT_EQ(run.settingsNow().c_lflag & ECHO, 0u);
+  run.type("zqxj\r");
+  run.sendSignal(SIGCONT);
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 0);
+  EXPECT_EQ(run.received().find("zqxj"), std::string::npos) << run.received();
+  EXPECT_EQ(run.unreadInput(), 0);
+  EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
+  EXPECT_TRUE(run.readFile("BIG") == referenceTransform(content, "zqxj"));
+}
+
+// Whether any memory of the process `pid` that can be read holds a piece of `secret` (any six
+// bytes of it in a row: a word left behind is enough to find); nothing when that memory cannot
+// be read at all.
+std::optional<bool> memoryHoldsPartOf(pid_t pid, std::string_view secret) {
+  constexpr std::size_t piece = 6;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const int memory = ::open((proc + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+  if (memory < 0) return std::nullopt;
+  const auto holdsAPiece = [&](std::string_view bytes) {
+    for (std::size_t i = 0; i + piece <= secret.size(); ++i) {
+      if (bytes.find(secret.substr(i, piece)) != std::string_view::npos) return true;
+    }
+    return false;
+  };
+  std::ifstream maps(proc + "/maps");
+  std::string chunk(std::size_t{1} << 20, '\0');
+  bool found = false;
+  for (std::string line; !found && std::getline(maps, line);) {
+    std::istringstream fields(line);
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    char dash = 0;
+    std::string permissions;
+    fields >> std::hex >> start >> dash >> end >> permissions;
+    if (permissions.empty() || permissions[0] != 'r') continue;
+    // Overlapping, so that a piece across two chunks is found too.
+    for (std::uint64_t at = start; !found && at < end; at += chunk.size() - piece) {
+      const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - at));
+      const ssize_t got = ::pread(memory, chunk.data(), size, static_cast<off_t>(at));
+      if (got <= 0) break;
+      found = holdsAPiece(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+    }
+  }
+  ::close(memory);
+  return found;
+}
+
+// While the file is transformed, the password is nowhere in the program's memory, wherever it
+// was read from: it was wiped once its key number was known.
+TEST(TransformCommand, ThePasswordIsWipedOnceItsKeyIsKnown) {
+  constexpr std::string_view password = "qJzXwQvKrTpL";
+  const std::string content = largeContent();
+  struct Case {
+    std::string source;
+    RunOptions options;
+  };
+  const std::vector<Case> cases = {
+      {"the prompt", commandLine({"-q", "BIG"})},
+      {"a file", commandLine({"-q", "-p", "pw", "BIG"})},
+      {"standard input", withInput({"-q", "-p", "-", "BIG"}, std::string(password) + "\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    PtyRun run(c.options);
+    run.writeFile("BIG", content);
+    run.writeFile("pw", std::string(password) + "\nsecond line\n");
+    run.start();
+    if (c.source == "the prompt") {
+      for (const char* prompt : {"Password: ", "Password again: "}) {
+        ASSERT_TRUE(run.waitUntil([prompt](const VtScreen& s) { return s.contains(prompt); }));
+        run.type(std::string(password) + "\r");
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(stopOnceTheFileChanges(run, "BIG", content));
+    const std::optional<bool> held = memoryHoldsPartOf(run.pid(), password);
+    if (!held) GTEST_SKIP() << "the program's memory cannot be read: it needs root";
+    EXPECT_FALSE(*held);
+    run.sendSignal(SIGCONT);
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(run.exitCode(), 0) << errors(run);
+  }
+}
+
+// Names that would drive the terminal, break a line, end a quote, pass for an option, or are no
+// text: each line names them quoted, with nothing of them raw on the terminal.
+const std::vector<std::pair<std::string, std::string>> awkwardNames = {
+    {"\x1b]0;PWNED\x07x", "$'\\033'']0;PWNED'$'\\a''x'"},
+    {"new\nline", "'new'$'\\n''line'"},
+    {"it's", "'it'\\''s'"},
+    {"-dash", "-dash"},
+    {"Gr\xc3\xbc\xc3\x9f"
+     "e",
+     "Gr\xc3\xbc\xc3\x9f"
+     "e"},
+    {"caf\xe9", "'caf'$'\\351'"},
+};
+
+TEST(TransformCommand, NamesAreQuotedAndNothingOfThemReachesTheTerminalRaw) {
+  RunOptions options = commandLine({"-k", std::to_string(secretKey), "--"});
+  for (const auto& [name, quoted] : awkwardNames) options.arguments.push_back(name);
+  options.arguments.push_back("missing\x1b[2J");
+  PtyRun run(options);
+  for (const auto& [name, quoted] : awkwardNames) run.writeFile(name, "x");
+  run.start();
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 1);
+  std::string expected;
+  for (const auto& [name, quoted] : awkwardNames) {
+    expected += "varko: " + quoted + ": 1 byte transformed\n";
+  }
+  expected += "varko: 'missing'$'\\033''[2J': No such file or directory\n";
+  EXPECT_EQ(errors(run), expected);
+  EXPECT_EQ(run.received().find_first_of("\x1b\x07"), std::string::npos);
+}
+
+// The command that finishes a stopped file, pasted into a shell as it stands, finishes it,
+// whatever its name.
+TEST(TransformCommand, TheFinishingCommandOfAnAwkwardNameWorksInAShell) {
+  std::string name = "-";
+  for (const auto& [awkward, quoted] : awkwardNames) name += awkward + " ";
+  const std::string content = largeContent();
+  PtyRun stopped(commandLine({"-q", "-k", std::to_string(secretKey), "--", name}));
+  stopped.writeFile(name, content);
+  stopped.start();
+  ASSERT_NO_FATAL_FAILURE(stopOnceTheFileChanges(stopped, name, content));
+  stopped.sendSignal(SIGTERM);
+  stopped.sendSignal(SIGINT);
+  stopped.sendSignal(SIGCONT);
+  ASSERT_TRUE(stopped.waitForExit());
+  const std::string said = errors(stopped);
+  EXPECT_EQ(said.find_first_of("\x1b\x07"), std::string::npos) << said;
+  const std::string marker = "; finish it with: ";
+  const std::size_t start = said.find(marker);
+  ASSERT_NE(start, std::string::npos) << said;
+  const std::string command =
+      said.substr(start + marker.size(), said.find('\n', start) - start - marker.size());
+  ASSERT_TRUE(command.starts_with("varko -k 646 --from ")) << command;
+
+  stopped.writeFile("finish.sh", "varko() { '" + std::string(programUnderTest()) + "' \"$@\"; }\n" +
+                                     command + "\n");
+  const std::string shell =
+      "cd '" + stopped.directory().string() + "' && bash finish.sh 2>/dev/null";
+  EXPECT_EQ(std::system(shell.c_str()), 0) << command;
+  EXPECT_TRUE(stopped.readFile(name) == referenceTransform(content, "secret"));
 }
 
 }  // namespace

@@ -97,6 +97,8 @@ TEST(BatchStop, EveryFileIsToldAsItIsWhereverTheRequestToStopComes) {
     std::istringstream text(e2e::readFile(errors));
     fs::remove(errors);
     for (std::string line; std::getline(text, line);) {
+      // The notice that the request was heard, the moment it came, names no file.
+      if (line.starts_with("varko: stopping ")) continue;
       std::smatch match;
       ASSERT_TRUE(std::regex_match(line, match, told)) << line;
       lines[match[1]] = match[2];

@@ -421,8 +421,10 @@ HostAnswer<FileIdentity> PosixFiles::identify(const std::string& path) {
 
 HostAnswer<std::size_t> PosixFiles::readStart(const std::string& path,
                                               std::span<std::uint8_t> into) {
-  const int fd =
-      retryingInterrupts([&] { return openat(root_, path.c_str(), O_RDONLY | O_CLOEXEC); });
+  // Not blocking: a FIFO put in the file's place meanwhile ends the read at once instead of
+  // waiting for a writer.
+  const int fd = retryingInterrupts(
+      [&] { return openat(root_, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
   if (fd < 0) return {0, wordsOf(errno)};
   std::size_t size = 0;
   while (size < into.size()) {

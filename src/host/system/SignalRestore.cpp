@@ -34,12 +34,15 @@ struct Bytes {
 
 std::array<Bytes<256>, 2> restoreSlots;
 std::atomic<int> publishedRestoreSlot{0};
-Bytes<64> modes;  // set before the terminal is published, not changed while it is
+std::array<Bytes<64>, 2> modeSlots;
+std::atomic<int> publishedModeSlot{0};
 
 termios settingsBefore{};
 termios settingsDuring{};
 std::atomic<int> terminalFd{-1};  // -1: no terminal to give back
 std::atomic<bool> takingAgain{false};
+
+std::array<Bytes<256>, 2> stopNotices;  // the first request's and the second's
 
 std::atomic<bool> resized{false};
 std::atomic<bool> holding{false};
@@ -63,6 +66,7 @@ void takeAgain() {
   const int fd = terminalFd.load();
   if (fd >= 0 && takingAgain.load()) {
     retryingInterrupts([&] { return tcsetattr(fd, TCSANOW, &settingsDuring); });
+    const Bytes<64>& modes = modeSlots[static_cast<std::size_t>(publishedModeSlot.load())];
     writeAll(fd, modes.bytes.data(), modes.length);
   }
   resized.store(true);
@@ -92,7 +96,14 @@ void endRun() {
 
 void onEndingSignal(int signal) {
   if (holding.load() && isStopRequest(signal)) {
-    if (requestsHeld.fetch_add(1) == 0) firstRequest.store(signal);
+    const int earlier = requestsHeld.fetch_add(1);
+    if (earlier == 0) firstRequest.store(signal);
+    if (earlier < static_cast<int>(stopNotices.size())) {
+      const int savedErrno = errno;
+      const Bytes<256>& notice = stopNotices[static_cast<std::size_t>(earlier)];
+      writeAll(STDERR_FILENO, notice.bytes.data(), notice.length);
+      errno = savedErrno;
+    }
     return;
   }
   endRun();
@@ -117,7 +128,12 @@ void onSuspend(int) {
   raise(SIGTSTP);
   sigprocmask(SIG_BLOCK, &only, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);
-  takeAgain();
+  // Gone on after the stop, SIGCONT waits for its own handler, which takes the terminal again
+  // (once: what the modes write, a prompt say, is written once); a stop that was not made leaves
+  // it to this one.
+  sigset_t pending;
+  sigemptyset(&pending);
+  if (sigpending(&pending) != 0 || sigismember(&pending, SIGCONT) != 1) takeAgain();
   errno = savedErrno;
 }
 
@@ -199,11 +215,17 @@ void disarmSignals() {
 
 void holdTerminal(int fd, const termios& before, const termios& during, std::string_view bytes) {
   if (terminalFd.load() >= 0) throw std::logic_error("a terminal is held already");
-  modes.set(bytes);
+  setTerminalModes(bytes);
   settingsBefore = before;
   settingsDuring = during;
   takingAgain.store(true);
   terminalFd.store(fd);
+}
+
+void setTerminalModes(std::string_view bytes) {
+  const int next = 1 - publishedModeSlot.load();
+  modeSlots[static_cast<std::size_t>(next)].set(bytes);
+  publishedModeSlot.store(next);
 }
 
 void setTerminalRestoreSequence(std::string_view bytes) {
@@ -224,6 +246,11 @@ void releaseTerminal() {
 
 bool takeResizeNotice() {
   return resized.exchange(false);
+}
+
+void setStopNotices(std::string_view first, std::string_view second) {
+  stopNotices[0].set(first);
+  stopNotices[1].set(second);
 }
 
 void holdStopRequests() {

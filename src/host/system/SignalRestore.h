@@ -11,7 +11,8 @@ namespace varko::host {
 //   settings), gives the run's terminal back (the bytes that undo the run's modes, its settings
 //   from before the run, the keys typed and not read thrown away), and ends the process as the
 //   signal would have ended it;
-// - a stop request is only counted while a transform holds the requests;
+// - a stop request is only counted while a transform holds the requests, and the first two are
+//   told on standard error at once (setStopNotices);
 // - a suspend gives the terminal back (typed keys kept) and suspends the process; on continuing
 //   (also after a SIGSTOP) the terminal is taken again and the whole screen is to be drawn again,
 //   as after a resize.
@@ -26,6 +27,8 @@ void disarmSignals();
 // and the bytes that set the run's modes again after a suspend (at most 64). One terminal at a
 // time: std::logic_error when one is held already.
 void holdTerminal(int fd, const termios& before, const termios& during, std::string_view modes);
+// Other bytes to set the run's modes again after a suspend, for the terminal held (at most 64).
+void setTerminalModes(std::string_view modes);
 // The bytes written when the terminal is given back, before its settings; std::length_error
 // beyond 256.
 void setTerminalRestoreSequence(std::string_view bytes);
@@ -36,6 +39,9 @@ void releaseTerminal();
 // the process went on after a suspend.
 bool takeResizeNotice();
 
+// What a handler writes to standard error when the first and the second request come while they
+// are held; std::length_error beyond 256 bytes. Set only while no transform holds them.
+void setStopNotices(std::string_view first, std::string_view second);
 // From now on the stop requests are counted, not acted upon; while they are held already, those
 // counted so far stay counted.
 void holdStopRequests();

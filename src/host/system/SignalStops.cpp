@@ -16,6 +16,8 @@ StopReport& howFar() {
 SignalStops::SignalStops() : SignalStops(howFar()) {}
 
 SignalStops::SignalStops(StopReport& report) : report_(report) {
+  const StopNotices notices = report_.notices();
+  setStopNotices(notices.held, notices.stopping);
   armSignals();
 }
 

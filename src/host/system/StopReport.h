@@ -14,11 +14,22 @@ struct StoppedTransform {
   std::int64_t length;
 };
 
+// What is written to standard error the moment a request comes while a transform holds them:
+// for the first (held until the file is whole) and for the second (which stops it at the next
+// block boundary). Empty: nothing. At most 256 bytes each.
+struct StopNotices {
+  std::string held;
+  std::string stopping;
+};
+
 // What a run says of a transform that SignalStops holds the stop requests for: how far the file
-// has got while it goes on, and the lines on standard error when a request ends the run.
+// has got while it goes on, the notice of each request as it comes, and the lines on standard
+// error when a request ends the run.
 class StopReport {
  public:
   virtual ~StopReport() = default;
+
+  virtual StopNotices notices() const { return {}; }
 
   // The transform of a file `length` bytes long begins; it reaches `done` at each block boundary;
   // it ends, whole or not, before a request held meanwhile is acted upon.

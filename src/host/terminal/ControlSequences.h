@@ -17,6 +17,8 @@ inline constexpr std::string_view blockCursor = "\x1b[2 q";      // steady
 inline constexpr std::string_view defaultCursorShape = "\x1b[0 q";
 
 inline constexpr std::string_view homeAndEraseDisplay = "\x1b[H\x1b[2J";
+// Back to the start of the line, and the line cleared: a line of the command line drawn again.
+inline constexpr std::string_view startOfClearedLine = "\r\x1b[K";
 
 // Select graphic rendition: the sequence around a list of parameters, and its parameters.
 inline constexpr std::string_view sgrStart = "\x1b[";

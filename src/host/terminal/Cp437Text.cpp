@@ -15,27 +15,12 @@ constexpr char32_t controlPictures = U'\u2400';
 constexpr char32_t deletePicture = U'\u2421';
 constexpr std::uint8_t deleteCode = 127;
 
-// UTF-8 as the standard defines it: no overlong forms, no surrogates, nothing past U+10FFFF.
 bool decodeUtf8(std::string_view bytes, std::u32string& characters) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto byte = static_cast<std::uint8_t>(bytes[i++]);
-    if (byte < 0x80) {
-      characters += byte;
-      continue;
-    }
-    const std::optional<Utf8Lead> lead = utf8LeadOf(byte);
-    if (!lead || bytes.size() - i < static_cast<std::size_t>(lead->continuations)) return false;
-    char32_t c = lead->bitsOf(byte);
-    for (int k = 0; k < lead->continuations; ++k) {
-      const auto next = static_cast<std::uint8_t>(bytes[i++]);
-      const bool first = k == 0;
-      if (next < (first ? lead->lowest : 0x80) || next > (first ? lead->highest : 0xBF)) {
-        return false;
-      }
-      c = (c << 6) | (next & 0x3F);
-    }
-    characters += c;
+  while (!bytes.empty()) {
+    const std::optional<Utf8Character> next = firstUtf8Character(bytes);
+    if (!next) return false;
+    characters += next->character;
+    bytes.remove_prefix(next->length);
   }
   return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace varko::host {
 
@@ -29,6 +31,31 @@ constexpr std::optional<Utf8Lead> utf8LeadOf(std::uint8_t byte) {
     if (byte >= lead.first && byte <= lead.last) return lead;
   }
   return std::nullopt;
+}
+
+struct Utf8Character {
+  char32_t character;
+  std::size_t length;  // in bytes
+};
+
+// The character that `bytes` begin with, as the standard defines UTF-8 (no overlong forms, no
+// surrogates, nothing past U+10FFFF); nothing when they begin none, or are empty.
+constexpr std::optional<Utf8Character> firstUtf8Character(std::string_view bytes) {
+  if (bytes.empty()) return std::nullopt;
+  const auto byte = static_cast<std::uint8_t>(bytes.front());
+  if (byte < 0x80) return Utf8Character{byte, 1};
+  const std::optional<Utf8Lead> lead = utf8LeadOf(byte);
+  if (!lead || bytes.size() <= static_cast<std::size_t>(lead->continuations)) return std::nullopt;
+  char32_t character = lead->bitsOf(byte);
+  for (int k = 1; k <= lead->continuations; ++k) {
+    const auto next = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(k)]);
+    const bool first = k == 1;
+    if (next < (first ? lead->lowest : 0x80) || next > (first ? lead->highest : 0xBF)) {
+      return std::nullopt;
+    }
+    character = (character << 6) | (next & 0x3F);
+  }
+  return Utf8Character{character, static_cast<std::size_t>(lead->continuations) + 1};
 }
 
 }  // namespace varko::host

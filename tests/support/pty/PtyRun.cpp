@@ -174,6 +174,13 @@ void PtyRun::start() {
   if (options_.standardInputFile || options_.standardInputPipe || options_.standardInputPath) {
     input = openStandardInput();
   }
+  int errors = slave_;
+  if (options_.standardErrorToClosedPipe) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe2");
+    ::close(ends[0]);
+    errors = ends[1];
+  }
   const gid_t group = options_.user ? groupOf(*options_.user) : 0;
   if (options_.user) openToUser(*options_.user, group);
 
@@ -191,6 +198,8 @@ void PtyRun::start() {
   const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
   const rlimit fileSize{options_.fileSizeLimit.value_or(RLIM_INFINITY),
                         options_.fileSizeLimit.value_or(RLIM_INFINITY)};
+  const rlimit addressSpace{options_.addressSpaceLimit.value_or(RLIM_INFINITY),
+                            options_.addressSpaceLimit.value_or(RLIM_INFINITY)};
   int programPid[2];
   if (pipe2(programPid, O_CLOEXEC) != 0) fail("pipe2");
 
@@ -201,10 +210,11 @@ void PtyRun::start() {
     ioctl(slave_, TIOCSCTTY, 0);
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
-    dup2(slave_, STDERR_FILENO);
+    dup2(errors, STDERR_FILENO);
     if (chdir(directory.c_str()) != 0) _exit(126);
     if (options_.coreDumps && setrlimit(RLIMIT_CORE, &unlimited) != 0) _exit(125);
     if (options_.fileSizeLimit && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(125);
+    if (options_.addressSpaceLimit && setrlimit(RLIMIT_AS, &addressSpace) != 0) _exit(125);
     if (options_.user &&
         (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(*options_.user) != 0)) {
       _exit(125);
@@ -221,6 +231,7 @@ void PtyRun::start() {
   ::close(programPid[0]);
   if (output != slave_) ::close(output);
   if (input != slave_) ::close(input);
+  if (errors != slave_) ::close(errors);
 }
 
 void PtyRun::type(std::string_view bytes) {

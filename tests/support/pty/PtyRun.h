@@ -44,6 +44,10 @@ struct RunOptions {
   bool coreDumps = false;
   // The largest file the program may write, in bytes (ulimit -f).
   std::optional<rlim_t> fileSizeLimit{};
+  // The most memory the program may map, in bytes (ulimit -v).
+  std::optional<rlim_t> addressSpaceLimit{};
+  // Standard error a pipe whose reader has gone, instead of the terminal.
+  bool standardErrorToClosedPipe = false;
 };
 
 // The program the runs start: each test executable that links the harness names its own.
