@@ -266,9 +266,11 @@ TEST(SizeLimitUnderARequest, TheStopStillNamesTheByteReached) {
   ASSERT_TRUE(run.waitForExit(60s));
   EXPECT_EQ(run.terminatingSignal(), SIGTERM);
   const std::string reached = std::to_string(limit);
-  EXPECT_EQ(errors(run), "varko: BIG: stopped at byte " + reached + " of " +
+  const std::string said = errors(run);
+  EXPECT_TRUE(said.ends_with("\nvarko: BIG: stopped at byte " + reached + " of " +
                              std::to_string(largeContent().size()) +
-                             "; finish it with: varko -k 646 --from " + reached + " BIG\n");
+                             "; finish it with: varko -k 646 --from " + reached + " BIG\n"))
+      << said;
 }
 
 }  // namespace

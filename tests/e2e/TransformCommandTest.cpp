@@ -547,8 +547,8 @@ TEST(TransformCommand, RunningOutOfMemoryEndsWithAMessageAndLeavesNothingHalfMad
     ranOut = true;
     EXPECT_EQ(limited.exitCode(), 1);
     EXPECT_TRUE(std::regex_match(errors(limited),
-                                 std::regex("varko: (IN -> OUT: Cannot allocate memory \\(OUT "
-                                            "removed\\)|out of memory)\n")))
+                                 std::regex("varko: (IN -> OUT: Cannot allocate memory; nothing "
+                                            "written to OUT|out of memory)\n")))
         << errors(limited);
     EXPECT_EQ(limited.fileNames(), std::vector<std::string>{"IN"});
   }
