@@ -20,6 +20,7 @@ std::string shownName(const TransformOptions& options, const std::string& path,
 
 std::string doneLine(const TransformOptions& options, const std::string& path, std::int64_t length,
                      host::CharacterSet set) {
+  if (options.repair) return shownName(options, path, set) + ": repaired";
   const std::int64_t count = length - options.from;
   return shownName(options, path, set) + ": " + std::to_string(count) +
          (count == 1 ? " byte" : " bytes") + " transformed";

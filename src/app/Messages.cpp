@@ -198,7 +198,9 @@ std::string finishingCommand(const TransformOptions& options, std::int64_t done,
   std::string command = "varko";
   if (options.keyNumber) command += " -k " + std::to_string(*options.keyNumber);
   if (options.passwordFile) command += " -p " + quotedName(*options.passwordFile, set);
-  command += " --from " + std::to_string(done);
+  // A repair stopped between two blocks has decoded everything before them: a second repair
+  // finds the rest.
+  command += options.repair ? " --repair" : " --from " + std::to_string(done);
   command += path.starts_with('-') ? " -- " : " ";
   command += quotedName(path, set);
   if (options.passwordFile == "-" && options.standardInputFile) {

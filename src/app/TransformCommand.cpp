@@ -8,13 +8,19 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/BatchStopReport.h"
 #include "app/GroupedSyncs.h"
 #include "app/Messages.h"
+#include "app/RepairLines.h"
+#include "base/Wipe.h"
 #include "cipher/KeyBytes.h"
+#include "cipher/KeyFinder.h"
+#include "cipher/StartReading.h"
 #include "cipher/TransformFailure.h"
 #include "cipher/TransformInto.h"
+#include "cipher/TransformStates.h"
 #include "files/BinaryFile.h"
 #include "files/FileTable.h"
 
@@ -25,16 +31,61 @@ namespace {
 constexpr int inputNumber = 1;
 constexpr int outputNumber = 2;
 
-enum class FileResult { Done, Failed };
+// A file left alone by -d, -e or --repair, which the exit status counts as not done.
+enum class FileResult { Done, Failed, LeftAlone };
+
+// The first bytes of an open file, as the readings of its start look at them; wiped at the end.
+class StartBytes {
+ public:
+  StartBytes(BinaryFile& file, std::size_t most) : length_(file.length()) {
+    bytes_.resize(static_cast<std::size_t>(std::min<std::int64_t>(length_, most)));
+    const BlockRead read = file.readBlock(1, bytes_);
+    if (read.failure) throw *read.failure;
+  }
+  ~StartBytes() { wipeBytes(bytes_.data(), bytes_.size()); }
+  StartBytes(const StartBytes&) = delete;
+  StartBytes& operator=(const StartBytes&) = delete;
+
+  FileStart start() const { return {bytes_, length_}; }
+
+ private:
+  std::int64_t length_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+// What a file is as the guard found it: "text", or its format.
+std::string readingText(const StartReading& reading) {
+  return reading.format ? std::string(*reading.format) : "text";
+}
+
+std::string leftAloneText(const Guard& guard, int keyNumber) {
+  const std::string key = "key " + std::to_string(keyNumber);
+  switch (guard.verdict) {
+    case GuardVerdict::AlreadyReads:
+      return "left alone: already readable as it stands: " + readingText(guard.reading);
+    case GuardVerdict::KeyGivesNoText:
+      return "left alone: " + key +
+             " turns it into neither text nor a known format (another key, or binary data)";
+    case GuardVerdict::AlreadyEncrypted:
+      return "left alone: encrypted under " + key + " already: decrypted, it reads as " +
+             readingText(guard.reading);
+    case GuardVerdict::Transform:
+      break;
+  }
+  return {};
+}
 
 class TransformRun {
  public:
-  TransformRun(const TransformOptions& options, KeyNumber key, TransformParts parts)
+  // `key` is nothing only for a repair that is to find each file's key.
+  TransformRun(const TransformOptions& options, std::optional<KeyNumber> key, TransformParts parts)
       : options_(options),
-        keyBytes_(seededBy(key), KeyBytes::runLength),
+        key_(key),
         parts_(parts),
         table_(parts.files),
-        groups_(options, parts.stops, parts.starts, table_, parts.errors, parts.set) {}
+        groups_(options, parts.stops, parts.starts, table_, parts.errors, parts.set) {
+    if (key) keyBytes_.emplace(seededBy(*key), KeyBytes::runLength);
+  }
 
   // `last`: no file comes after it.
   FileResult inPlace(const std::string& path, bool last) {
@@ -42,6 +93,8 @@ class TransformRun {
     HostPathOpening opening =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadWrite);
     if (!opening.file) return refused(path, *opening.refusal);
+    if (options_.repair) return repair(*opening.file, path);
+    if (const std::optional<FileResult> alone = leftAlone(*opening.file, path)) return *alone;
     groups_.expect(path, last);
     return transform(*opening.file, path);
   }
@@ -62,6 +115,7 @@ class TransformRun {
     HostPathOpening input =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadOnly);
     if (!input.file) return refused(path, *input.refusal);
+    if (const std::optional<FileResult> alone = leftAlone(*input.file, path)) return *alone;
     HostPathOpening result = output == "-" ? BinaryFile::openStandardOutput(table_, outputNumber)
                                            : BinaryFile::createOutput(table_, outputNumber, output,
                                                                       *input.file, options_.force);
@@ -73,7 +127,7 @@ class TransformRun {
     try {
       const std::int64_t length = input.file->length();
       if (isPastTheEnd(name, length)) return FileResult::Failed;
-      transformFileInto(*input.file, *result.file, keyBytes_, parts_.stops, options_.from);
+      transformFileInto(*input.file, *result.file, *keyBytes_, parts_.stops, options_.from);
       if (!options_.quiet) tell(doneLine(options_, path, length, parts_.set));
       return FileResult::Done;
     } catch (const RunError& error) {
@@ -137,7 +191,7 @@ class TransformRun {
     const std::string name = quoted(path);
     try {
       if (isPastTheEnd(name, file.length())) return FileResult::Failed;
-      transformFile(file, keyBytes_, groups_, options_.from, Closing::SyncedLater);
+      transformFile(file, *keyBytes_, groups_, options_.from, Closing::SyncedLater);
       return FileResult::Done;
     } catch (const TransformFailure& failure) {
       return failed(
@@ -147,6 +201,78 @@ class TransformRun {
       return failed(name, plainWordsOf(error));
     }
   }
+
+  // -d and -e: a file already in the state asked for, or that the key does not decrypt, is
+  // named and left alone.
+  std::optional<FileResult> leftAlone(BinaryFile& file, const std::string& path) {
+    if (!options_.direction) return std::nullopt;
+    try {
+      const StartBytes start(file, readStartSize);
+      const Guard guard = guardOf(*options_.direction, start.start(), keyNumber());
+      if (guard.verdict == GuardVerdict::Transform) return std::nullopt;
+      closeAll();
+      tell(quoted(path) + ": " + leftAloneText(guard, keyNumber()));
+      return FileResult::LeftAlone;
+    } catch (const RunError& error) {
+      return failed(quoted(path), plainWordsOf(error));
+    }
+  }
+
+  // The parts of the file still encrypted under the key are decrypted, those alone; a file with
+  // bytes that read as text neither way is left as it is.
+  FileResult repair(BinaryFile& file, const std::string& path) {
+    try {
+      const FoundKey found = key_ ? FoundKey{key_, {}} : keyFoundIn(file);
+      if (!found.key) {
+        closeAll();
+        tell(quoted(path) + ": left as it is: " + found.missing + " (give the key with -k or -p)");
+        return FileResult::LeftAlone;
+      }
+      const KeyNumber key = *found.key;
+      const int number = static_cast<int>(key);
+      const std::vector<StateRange> states = statesOf(file, key);
+      if (std::any_of(states.begin(), states.end(), [](const StateRange& range) {
+            return range.state == TransformState::Unknown;
+          })) {
+        closeAll();
+        tell(quoted(path) + ": " + undecidedText(states, number));
+        return FileResult::LeftAlone;
+      }
+      const std::vector<ByteRange> encoded = encodedRanges(states);
+      if (encoded.empty()) {
+        file.close();
+        if (!options_.quiet) tell(quoted(path) + ": " + nothingToRepairText(number));
+        return FileResult::Done;
+      }
+      transformRanges(file, key, parts_.stops, encoded);
+      if (!options_.quiet) tell(quoted(path) + ": " + repairedText(states, number));
+      return FileResult::Done;
+    } catch (const RunError& error) {
+      return failed(quoted(path), plainWordsOf(error));
+    }
+  }
+
+  // A repair's key, or why none was found.
+  struct FoundKey {
+    std::optional<KeyNumber> key;
+    std::string missing;
+  };
+
+  // The key that the search finds, as --find-key finds it, in the part of the file's start that
+  // does not read as text as it stands.
+  static FoundKey keyFoundIn(BinaryFile& file) {
+    const StartBytes start(file, searchedLength);
+    const std::span<const std::uint8_t> bytes =
+        start.start().bytes.first(unreadableStartSize(start.start().bytes));
+    if (bytes.empty()) return {std::nullopt, "its start reads as text, and holds no key to find"};
+    const FileFinding finding = findKeyOf(bytes);
+    if (finding.verdict != FileVerdict::keyFound) {
+      return {std::nullopt, "no key turns its start into text"};
+    }
+    return {static_cast<KeyNumber>(finding.candidates.front().keyNumber), {}};
+  }
+
+  int keyNumber() const { return static_cast<int>(*key_); }
 
   // The first error is the one told.
   void closeAll() {
@@ -162,8 +288,9 @@ class TransformRun {
   std::string quoted(std::string_view name) const { return quotedName(name, parts_.set); }
 
   const TransformOptions& options_;
-  // Made once: they are the same for every file.
-  const KeyBytes keyBytes_;
+  std::optional<KeyNumber> key_;
+  // Made once: they are the same for every file (none for a repair that finds each file's key).
+  std::optional<KeyBytes> keyBytes_;
   TransformParts parts_;
   // The files done or left, by device and inode, with the path that named them first.
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> seen_;
@@ -191,7 +318,8 @@ std::optional<ExitStatus> refuseOutput(const CommandLine& line, HostFiles& files
   return std::nullopt;
 }
 
-ExitStatus transformFiles(const CommandLine& line, KeyNumber key, TransformParts parts) {
+ExitStatus transformFiles(const CommandLine& line, std::optional<KeyNumber> key,
+                          TransformParts parts) {
   const TransformOptions& options = line.transform;
   TransformRun run(options, key, parts);
   bool anyFailed = false;
@@ -206,7 +334,7 @@ ExitStatus transformFiles(const CommandLine& line, KeyNumber key, TransformParts
     } catch (const std::bad_alloc&) {
       result = run.outOfMemory(files[i]);
     }
-    anyFailed = anyFailed || result == FileResult::Failed;
+    anyFailed = anyFailed || result != FileResult::Done;
   }
   anyFailed = run.finish() || anyFailed;
   return anyFailed ? ExitStatus::Failure : ExitStatus::Success;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "cipher/Keystream.h"
@@ -39,5 +40,19 @@ void transformFile(BinaryFile& file, const KeyBytes& keyBytes, StopRequests& sto
 
 // The generator as the key number seeds it: its next key byte is that of the file's first byte.
 Keystream seededBy(KeyNumber key);
+
+// Bytes begin .. end - 1 of a file (counted from 0).
+struct ByteRange {
+  std::int64_t begin = 0;
+  std::int64_t end = 0;
+  friend bool operator==(const ByteRange&, const ByteRange&) = default;
+};
+
+// Transforms only the bytes of the ranges (in increasing order, none overlapping; a range past
+// the end of the file ends there), each as transformFile would, under the same rules of errors
+// and of requests to stop, then closes the file. A request to stop is looked at where a block
+// begins: every byte before that position holds what the whole run gives it.
+void transformRanges(BinaryFile& file, KeyNumber key, StopRequests& stops,
+                     std::span<const ByteRange> ranges);
 
 }  // namespace varko

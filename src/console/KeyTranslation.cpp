@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <span>
 
+#include "base/KeyboardCharacters.h"
+
 namespace varko {
 namespace {
 
@@ -37,9 +39,6 @@ constexpr CodeRow controlCharacters[] = {
     {30, refused},                              // Ctrl-^
     {31, refused},                              // Ctrl-_
 };
-
-// The keyboard's own exceptions: 253, and the two codes an enhanced keyboard reserves.
-constexpr CodeRow keyboardCharacters[] = {{224, ignored}, {240, ignored}, {253, ignored}};
 
 // A redirected byte 0 cannot be a key without a character, and 254 stands in for it.
 constexpr CodeRow redirectedBytes[] = {{0, typed(254)}, {254, refused}};
@@ -98,8 +97,14 @@ constexpr CodeTable with(CodeTable table, std::span<const CodeRow> rows) {
   return table;
 }
 
+// The keyboard's own exceptions.
+constexpr CodeTable withoutIgnoredCodes(CodeTable table) {
+  for (const std::uint8_t code : keyboardIgnoredCodes) table[code] = ignored;
+  return table;
+}
+
 constexpr CodeTable keyboardTable =
-    with(with(everyCodeEntered(), controlCharacters), keyboardCharacters);
+    withoutIgnoredCodes(with(everyCodeEntered(), controlCharacters));
 constexpr CodeTable redirectedTable =
     with(with(everyCodeEntered(), controlCharacters), redirectedBytes);
 

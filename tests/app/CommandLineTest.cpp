@@ -61,6 +61,18 @@ TEST(CommandLine, OptionsInEveryWayTheyCanBeWritten) {
       {{""}, Request::Transform, {}, {""}},
       {{"--find-key", "A", "B"}, Request::FindKey, {}, {"A", "B"}},
       {{"A", "--find-key"}, Request::FindKey, {}, {"A"}},
+      {{"-d", "F"}, Request::Transform, {.direction = Direction::Decrypt}, {"F"}},
+      {{"--encrypt", "-k1", "F"},
+       Request::Transform,
+       {.keyNumber = 1, .direction = Direction::Encrypt},
+       {"F"}},
+      {{"-do", "OUT", "F"},
+       Request::Transform,
+       {.output = "OUT", .direction = Direction::Decrypt},
+       {"F"}},
+      {{"--repair", "A", "B"}, Request::Repair, {}, {"A", "B"}},
+      {{"-qk", "7", "--repair", "A"}, Request::Repair, {.keyNumber = 7, .quiet = true}, {"A"}},
+      {{"--repair", "-p", "-", "--", "-A"}, Request::Repair, {.passwordFile = "-"}, {"-A"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(shown(c.arguments));
@@ -72,6 +84,7 @@ TEST(CommandLine, OptionsInEveryWayTheyCanBeWritten) {
     EXPECT_EQ(line.transform.output, c.options.output);
     EXPECT_EQ(line.transform.force, c.options.force);
     EXPECT_EQ(line.transform.quiet, c.options.quiet);
+    EXPECT_EQ(line.transform.direction, c.options.direction);
     EXPECT_EQ(line.files, c.files);
     EXPECT_EQ(line.misuse, "");
   }
@@ -110,6 +123,17 @@ TEST(CommandLine, AMisuseNamesTheOptionAsWritten) {
       {{"--\x1b]0;PWNED\x07"}, "unknown option '--'$'\\033'']0;PWNED'$'\\a'"},
       {{"-\x9b"}, "unknown option '-'$'\\233'"},
       {{"--force=no", "-x"}, "option '--force' takes no value"},
+      {{"-d", "-e", "F"}, "-d and -e ask for opposite directions: use one"},
+      {{"-e", "--from", "5", "F"},
+       "--from finishes a stopped run, whose start is done: it takes no -d or -e"},
+      {{"--repair"}, "--repair needs at least one FILE"},
+      {{"--repair", "-k", "1", "-p", "pw", "F"}, "-k and -p both give the key: use one"},
+      {{"--repair", "--from", "5", "F"}, "--repair takes only -k, -p and -q, and FILEs"},
+      {{"--repair", "-d", "F"}, "--repair takes only -k, -p and -q, and FILEs"},
+      {{"--repair", "-o", "OUT", "F"}, "--repair takes only -k, -p and -q, and FILEs"},
+      {{"--repair", "--find-key", "F"},
+       "--find-key takes no transform options: only -v or --porcelain, and FILEs"},
+      {{"--repair", "-v", "F"}, "--verbose and --porcelain go with --find-key"},
       {{"-v", "F"}, "--verbose and --porcelain go with --find-key"},
       {{"--porcelain", "-k", "1", "F"}, "--verbose and --porcelain go with --find-key"},
       {{"--find-key", "-v", "--porcelain", "F"}, "--verbose and --porcelain: use one"},

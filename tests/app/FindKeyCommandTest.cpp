@@ -112,9 +112,9 @@ TEST(FindKeyCommand, AnswersAMixedFolderFileByFile) {
   EXPECT_EQ(folder.run({}, output, errors), ExitStatus::Failure);
 
   EXPECT_EQ(output.bytes(),
-            "A.TXT: key 646  score 3.47  password \"\u25A0\u25A0\u00E8\"\n"
-            "-B.TXT: key 646  score 3.49  password \"\u25A0\u25A0\u00E8\"\n"
-            "C.TXT: key 921  score 3.48  password \"\u25A0\u25A0\u25A0\u0192\"\n"
+            "A.TXT: key 646  score 3.47  password \"zzzzn0\"\n"
+            "-B.TXT: key 646  score 3.49  password \"zzzzn0\"\n"
+            "C.TXT: key 921  score 3.48  password \"zzzzzzzC\"\n"
             "PLAIN.TXT: not encrypted\n"
             "D.TXT: key 97  score 3.55  password \"a\"\n"
             "PROGRAM.EXE: no key found\n"

@@ -30,6 +30,9 @@ TEST(Messages, TheFinishingCommandGivesEachNameBackAsOneShellWord) {
       {{.keyNumber = 646}, "a\nb", "varko -k 646 --from 2883584 'a'$'\\n''b'"},
       {{.passwordFile = "my pw"}, "A.TXT", "varko -p 'my pw' --from 2883584 A.TXT"},
       {{.passwordFile = "-"}, "A.TXT", "varko -p - --from 2883584 A.TXT"},
+      // A repair stopped is finished by the same repair, which finds what is left.
+      {{.keyNumber = 646, .repair = true}, "-big", "varko -k 646 --repair -- -big"},
+      {{.repair = true}, "A.TXT", "varko --repair A.TXT"},
       // The password comes again from the file standard input was, when a shell can name it.
       {{.passwordFile = "-", .standardInputFile = "/home/me/pw file"},
        "A.TXT",

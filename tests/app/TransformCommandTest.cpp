@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/TransformCommand.h"
+#include "cipher/PasswordTransform.h"
 #include "support/fakes/FaultyFiles.h"
 #include "support/fakes/ReferenceKeystream.h"
 #include "support/fakes/StringOutput.h"
@@ -48,6 +50,14 @@ class TransformCommandTest : public ::testing::Test {
     EXPECT_EQ(line.request, Request::Transform) << line.misuse;
     if (const auto refused = refuseOutput(line, files, errors, set)) return *refused;
     return transformFiles(line, key, {files, errors, stops, stops, set});
+  }
+
+  // `varko --repair ARGUMENTS...`, with the key given or (nothing) to be found.
+  ExitStatus repair(std::vector<std::string_view> arguments, std::optional<KeyNumber> given) {
+    arguments.insert(arguments.begin(), "--repair");
+    const CommandLine line = parseCommandLine(arguments);
+    EXPECT_EQ(line.request, Request::Repair) << line.misuse;
+    return transformFiles(line, given, {files, errors, stops, stops, set});
   }
 
   bool called(const std::string& call) const {
@@ -495,6 +505,198 @@ TEST_F(TransformCommandTest, RunningOutOfMemoryFailsTheFileAndLeavesNoOutput) {
     EXPECT_FALSE(files.exists("OUT.TXT~"));
     EXPECT_EQ(files.openHandles(), 0);
   }
+}
+
+// Lines of a letter that go on for `size` bytes without repeating within a page.
+std::string letterOf(std::size_t size) {
+  static const char* const lines[] = {
+      "The meeting at the old mill is moved to Thursday at noon.\r\n",
+      "Bring the second key and the map of the north field,\r\n",
+      "and we will walk from there to the river and back.\r\n",
+      "The accounts for the month are in the blue folder.\r\n",
+  };
+  std::string text;
+  for (int n = 1; text.size() < size; ++n) {
+    text += std::to_string(n) + ". " + lines[(n * 3) % 4] + lines[n % 4];
+  }
+  return text.substr(0, size);
+}
+
+std::string noiseOf(std::size_t size) {
+  std::string bytes;
+  std::uint32_t seed = 17;
+  for (std::size_t i = 0; i < size; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    bytes += static_cast<char>(seed >> 23);
+  }
+  return bytes;
+}
+
+const std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16) + noiseOf(300);
+
+// A folder half decrypted: -d decrypts only what the key turns into text or a known format and
+// names the rest; -e encrypts everything but what the key would decrypt.
+TEST_F(TransformCommandTest, ADirectionLeavesAloneTheFilesAlreadyInIt) {
+  const std::string letter = letterOf(2000);
+  struct Case {
+    std::string_view direction;
+    std::vector<std::string> transformed;
+    std::string told;
+  };
+  const std::vector<Case> cases = {
+      {"-d",
+       {"CODED.TXT", "CODED.PNG"},
+       "varko: CODED.TXT: 2000 bytes transformed\n"
+       "varko: CODED.PNG: 316 bytes transformed\n"
+       "varko: PLAIN.TXT: left alone: already readable as it stands: text\n"
+       "varko: PLAIN.PNG: left alone: already readable as it stands: PNG image\n"
+       "varko: OTHER.TXT: left alone: key 646 turns it into neither text nor a known format "
+       "(another key, or binary data)\n"
+       "varko: NOISE.BIN: left alone: key 646 turns it into neither text nor a known format "
+       "(another key, or binary data)\n"},
+      {"-e",
+       {"PLAIN.TXT", "PLAIN.PNG", "OTHER.TXT", "NOISE.BIN"},
+       "varko: CODED.TXT: left alone: encrypted under key 646 already: decrypted, it reads as "
+       "text\n"
+       "varko: CODED.PNG: left alone: encrypted under key 646 already: decrypted, it reads as "
+       "PNG image\n"
+       "varko: PLAIN.TXT: 2000 bytes transformed\n"
+       "varko: PLAIN.PNG: 316 bytes transformed\n"
+       "varko: OTHER.TXT: 2000 bytes transformed\n"
+       "varko: NOISE.BIN: 500 bytes transformed\n"},
+  };
+  const std::vector<std::pair<std::string, std::string>> folder = {
+      {"CODED.TXT", referenceTransform(letter, password)},
+      {"CODED.PNG", referenceTransform(png, password)},
+      {"PLAIN.TXT", letter},
+      {"PLAIN.PNG", png},
+      {"OTHER.TXT", referenceTransform(letter, "another")},
+      {"NOISE.BIN", noiseOf(500)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    files = FaultyFiles();
+    errors = test::StringOutput();
+    std::vector<std::string_view> arguments = {c.direction, "-k", "646"};
+    for (const auto& [name, content] : folder) {
+      files.addFile(name, content);
+      arguments.push_back(name);
+    }
+    EXPECT_EQ(run(arguments), ExitStatus::Failure);
+    for (const auto& [name, content] : folder) {
+      const bool transformed =
+          std::find(c.transformed.begin(), c.transformed.end(), name) != c.transformed.end();
+      EXPECT_EQ(files.contents(name), transformed ? referenceTransform(content, password) : content)
+          << name;
+    }
+    EXPECT_EQ(errors.bytes(), c.told);
+    EXPECT_EQ(files.openHandles(), 0);
+  }
+}
+
+// A file that -d leaves alone gets no output; when every file is done, the status is success.
+TEST_F(TransformCommandTest, ADirectionLeavesNoOutputForAFileLeftAlone) {
+  const std::string letter = letterOf(900);
+  files.addFile("IN.TXT", letter);
+  EXPECT_EQ(run({"-d", "-k", "646", "-o", "OUT.TXT", "IN.TXT"}), ExitStatus::Failure);
+  EXPECT_FALSE(files.exists("OUT.TXT"));
+  EXPECT_EQ(files.contents("IN.TXT"), letter);
+
+  errors = test::StringOutput();
+  files.addFile("IN.TXT", referenceTransform(letter, password));
+  EXPECT_EQ(run({"-q", "-d", "-k", "646", "-o", "OUT.TXT", "IN.TXT"}), ExitStatus::Success);
+  EXPECT_EQ(files.contents("OUT.TXT"), letter);
+  EXPECT_EQ(errors.bytes(), "");
+}
+
+constexpr std::int64_t page = 4096;
+
+// `plain` with the ranges encrypted under the password, by the reference.
+std::string encryptedIn(std::string plain,
+                        const std::vector<std::pair<std::int64_t, std::int64_t>>& ranges) {
+  const std::string whole = referenceTransform(plain, password);
+  for (const auto& [begin, end] : ranges) {
+    plain.replace(
+        static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin),
+        whole.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+  }
+  return plain;
+}
+
+// A repair decrypts the parts still encrypted and says which they were; a file decrypted
+// throughout is left as it is; a file it cannot judge is refused and left as it is.
+TEST_F(TransformCommandTest, ARepairDecryptsThePartsStillEncryptedAndNamesThem) {
+  const std::string letter = letterOf(6 * page + 100);
+  const std::string noise = noiseOf(3 * page);
+  struct Case {
+    std::string what;
+    std::string content;
+    std::string after;
+    ExitStatus status;
+    std::string told;
+  };
+  const std::vector<Case> cases = {
+      {"killed while encrypting", encryptedIn(letter, {{0, 2 * page}}), letter, ExitStatus::Success,
+       "varko: F.TXT: bytes 0 to 8191 were still encrypted: decrypted under key 646\n"},
+      {"pages mixed by a crash",
+       encryptedIn(letter, {{page, 2 * page}, {3 * page, 4 * page}, {5 * page, 6 * page + 100}}),
+       letter, ExitStatus::Success,
+       "varko: F.TXT: bytes 4096 to 8191, 12288 to 16383 and 20480 to 24675 were still "
+       "encrypted: decrypted under key 646\n"},
+      {"encrypted throughout", referenceTransform(letter, password), letter, ExitStatus::Success,
+       "varko: F.TXT: bytes 0 to 24675 were still encrypted: decrypted under key 646\n"},
+      {"decrypted throughout", letter, letter, ExitStatus::Success,
+       "varko: F.TXT: decrypted throughout (key 646): nothing to repair\n"},
+      {"binary data", encryptedIn(noise, {{0, page}}), encryptedIn(noise, {{0, page}}),
+       ExitStatus::Failure,
+       "varko: F.TXT: left as it is: bytes 0 to 12287 read as text neither as they stand nor "
+       "under key 646 (binary data, or another key)\n"},
+      {"a text under another key", referenceTransform(letter, "another"),
+       referenceTransform(letter, "another"), ExitStatus::Failure,
+       "varko: F.TXT: left as it is: bytes 0 to 24675 read as text neither as they stand nor "
+       "under key 646 (binary data, or another key)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files = FaultyFiles();
+    errors = test::StringOutput();
+    files.addFile("F.TXT", c.content);
+    EXPECT_EQ(repair({"-k", "646", "F.TXT"}, key), c.status);
+    EXPECT_TRUE(files.contents("F.TXT") == c.after);
+    EXPECT_EQ(errors.bytes(), c.told);
+    EXPECT_EQ(files.openHandles(), 0);
+  }
+}
+
+// Without -k or -p a repair finds the key in the file's start, as the key search does; a start
+// that reads as text already gives none, and the file is left as it is.
+TEST_F(TransformCommandTest, ARepairGivenNoKeyFindsItInTheStart) {
+  const std::string letter = letterOf(4 * page);
+  const std::string noise = noiseOf(page);
+  files.addFile("A.TXT", encryptedIn(letter, {{0, 3 * page}}))
+      .addFile("B.TXT", encryptedIn(letter, {{page, 4 * page}}))
+      .addFile("C.BIN", noise);
+  EXPECT_EQ(repair({"A.TXT", "B.TXT", "C.BIN"}, std::nullopt), ExitStatus::Failure);
+  EXPECT_EQ(files.contents("C.BIN"), noise);
+  EXPECT_EQ(files.contents("A.TXT"), letter);
+  EXPECT_EQ(files.contents("B.TXT"), encryptedIn(letter, {{page, 4 * page}}));
+  EXPECT_EQ(errors.bytes(),
+            "varko: A.TXT: bytes 0 to 12287 were still encrypted: decrypted under key 646\n"
+            "varko: B.TXT: left as it is: its start reads as text, and holds no key to find (give "
+            "the key with -k or -p)\n"
+            "varko: C.BIN: left as it is: no key turns its start into text (give the key with -k "
+            "or -p)\n");
+}
+
+// A failing read or write is told with its cause, as for a transform.
+TEST_F(TransformCommandTest, ARepairThatTheDiskLetsDownIsTold) {
+  const std::string letter = letterOf(3 * page);
+  files.addFile("F.TXT", encryptedIn(letter, {{page, 3 * page}}));
+  files.failWriteAt("F.TXT", 2 * page, FileCause::HardwareFailure);
+  EXPECT_EQ(repair({"-k", "646", "F.TXT"}, key), ExitStatus::Failure);
+  EXPECT_EQ(errors.bytes(), "varko: F.TXT: Input/output error\n");
+  EXPECT_EQ(files.contents("F.TXT").substr(0, 2 * page), letter.substr(0, 2 * page));
+  EXPECT_EQ(files.openHandles(), 0);
 }
 
 }  // namespace

@@ -176,5 +176,19 @@ TEST(KeyFinder, NamesNoKeyForBytesThatAreNotText) {
   EXPECT_EQ(findKeyOf(bytesOf(test::encrypted("Hi!", 300))).verdict, FileVerdict::noKeyFound);
 }
 
+// A file of a known format has no text to judge, but its fixed bytes pin the key, and the
+// finding names the format; one that is that format as it stands is not encrypted.
+TEST(KeyFinder, AKnownFormatsFixedBytesPinItsKey) {
+  const std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16) + test::noise(3000, 9);
+  const FileFinding plain = findKeyOf(bytesOf(png));
+  EXPECT_EQ(plain.verdict, FileVerdict::notEncrypted);
+  EXPECT_EQ(plain.format, "PNG image");
+  const FileFinding secret = findKeyOf(bytesOf(test::encrypted(png, 27474)));
+  ASSERT_EQ(secret.verdict, FileVerdict::keyFound);
+  EXPECT_EQ(secret.format, "PNG image");
+  ASSERT_EQ(secret.candidates.size(), 1u);
+  EXPECT_EQ(secret.candidates.front().keyNumber, 27474);
+}
+
 }  // namespace
 }  // namespace varko

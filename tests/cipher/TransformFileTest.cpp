@@ -143,6 +143,54 @@ TEST_F(TransformFile, AStopAfterAStartPositionIsAtTheBlocksCountedFromIt) {
   EXPECT_TRUE(now.substr(5) == after.substr(5));
 }
 
+// Only the ranges change, each byte as the whole transform changes it; a request to stop is met
+// where a block of a range begins, with every byte before it as the whole run leaves it.
+TEST_F(TransformFile, RangesAloneBecomeWhatTheWholeTransformMakesThem) {
+  struct Case {
+    std::string what;
+    std::vector<ByteRange> ranges;
+    std::int64_t stopFrom;
+    std::vector<std::int64_t> looked;  // where a request to stop was looked at
+  };
+  const std::int64_t length = 3 * block + 10;
+  const Case cases[] = {
+      {"none", {}, length + 1, {length}},
+      {"the whole file", {{0, length}}, length + 1, {0, block, 2 * block, 3 * block, length}},
+      {"pages here and there",
+       {{4096, 8192}, {block - 10, block + 20}, {3 * block, length + 50}},
+       length + 1,
+       {4096, block - 10, 3 * block, length}},
+      {"two blocks of a range, then stopped", {{100, 3 * block}}, 100 + block, {100, 100 + block}},
+      {"stopped where the second range begins",
+       {{0, 10}, {2 * block, 2 * block + 5}},
+       2 * block,
+       {0, 2 * block}},
+  };
+  const std::string before = sampleContent(static_cast<std::size_t>(length));
+  const std::string after = xored(before, referenceKeyBytes("pw", length));
+  for (const Case& c : cases) {
+    host.addFile(name, before);
+    test::ScriptedStops scripted;
+    scripted.stopFrom(c.stopFrom);
+    BinaryFile file = BinaryFile::open(table, name);
+    transformRanges(file, keyNumberOf("pw"), scripted, c.ranges);
+
+    std::vector<std::string> expected = {"hold DATA.BIN " + std::to_string(length)};
+    for (const std::int64_t at : c.looked) expected.push_back("stop? " + std::to_string(at));
+    expected.push_back("release");
+    EXPECT_EQ(scripted.calls(), expected) << c.what;
+    const std::int64_t reached = c.looked.back();
+    std::string wanted = before;
+    for (const ByteRange& range : c.ranges) {
+      for (std::int64_t i = range.begin; i < std::min({range.end, length, reached}); ++i) {
+        wanted[static_cast<std::size_t>(i)] = after[static_cast<std::size_t>(i)];
+      }
+    }
+    EXPECT_TRUE(contents() == wanted) << c.what;
+    EXPECT_FALSE(table.isOpen(1)) << c.what;
+  }
+}
+
 // Past the generator's period the key bytes come round again, every position exactly once.
 TEST_F(TransformFile, FileLongerThanThePeriodIsTransformedThroughout) {
   const std::int64_t length = period + 2 * block + 5;

@@ -31,9 +31,8 @@ std::string textOf(std::size_t size) {
   return text.substr(0, size);
 }
 
-// "secret" has the key number 646; its shortest typable password is two squares and an e
-// with grave accent (254 + 254 + 138).
-constexpr std::string_view secretPassword = "password \"\u25A0\u25A0\u00E8\"";
+// "secret" has the key number 646, which six plain letters and digits give too.
+constexpr std::string_view secretPassword = "password \"zzzzn0\"";
 
 struct Case {
   std::string what;

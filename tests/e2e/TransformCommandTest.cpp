@@ -225,6 +225,63 @@ TEST(TransformCommand, AStoppedRunNamesTheCommandThatFinishesIt) {
   EXPECT_TRUE(finish.readFile("BIG") == whole);
 }
 
+// Lines of words that do not repeat, as a text of the size of a large file.
+std::string largeText() {
+  static const char* const words[] = {"the",   "meeting", "at",       "old",     "mill", "is",
+                                      "moved", "to",      "Thursday", "bring",   "key",  "map",
+                                      "north", "field",   "river",    "account", "of",   "and"};
+  std::string text;
+  text.reserve(std::size_t{64} << 20);
+  std::uint64_t state = 0x5EED;
+  while (text.size() < (std::size_t{64} << 20)) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    text += words[(state >> 33) % std::size(words)];
+    text += (state >> 20) % 11 == 0 ? "\r\n" : " ";
+  }
+  text.resize(std::size_t{64} << 20);
+  return text;
+}
+
+// A repair stopped by a second request ends at a block boundary with every byte before it
+// decrypted; the command it names, a second repair, decrypts the rest.
+TEST(TransformCommand, AStoppedRepairNamesTheRepairThatFinishesIt) {
+  const std::string plain = largeText();
+  PtyRun stopped(commandLine({"-q", "-k", std::to_string(secretKey), "--repair", "BIG"}));
+  stopped.writeFile("BIG", referenceTransform(plain, "secret"));
+  stopped.start();
+  const std::int64_t reached = stopMidTransform(stopped);
+  ASSERT_GT(reached, 0);
+  ASSERT_LT(reached, static_cast<std::int64_t>(plain.size())) << "the repair was done";
+  stopped.sendSignal(SIGTERM);
+  stopped.sendSignal(SIGINT);
+  stopped.sendSignal(SIGCONT);
+  ASSERT_TRUE(stopped.waitForExit());
+
+  const std::regex told(
+      "varko: stopping once this file is whole \\(interrupt again to stop at the end of this "
+      "block\\)\n"
+      "varko: stopping at the end of this block\n"
+      "varko: BIG: stopped at byte ([0-9]+) of [0-9]+; finish it with: varko (.*)\n");
+  std::smatch match;
+  const std::string said = errors(stopped);
+  ASSERT_TRUE(std::regex_match(said, match, told)) << said;
+  const auto done = static_cast<std::size_t>(std::stoll(match[1]));
+  const std::string partial = stopped.readFile("BIG");
+  ASSERT_TRUE(partial.compare(0, done, plain, 0, done) == 0);
+  const std::vector<std::string> command = wordsOf(match[2]);
+  EXPECT_EQ(command,
+            (std::vector<std::string>{"-k", std::to_string(secretKey), "--repair", "BIG"}));
+
+  PtyRun finish(commandLine(command));
+  finish.writeFile("BIG", partial);
+  finish.start();
+  ASSERT_TRUE(finish.waitForExit());
+  EXPECT_EQ(finish.exitCode(), 0) << errors(finish);
+  EXPECT_TRUE(finish.readFile("BIG") == plain);
+}
+
+// One request is held until the file is whole; the run then ends before the next file.
+
 // One request is told at once and held until the file is whole; the run then ends before the
 // next file.
 TEST(TransformCommand, ARequestToStopIsHeldUntilTheFileIsWhole) {

@@ -2,7 +2,8 @@
 // what every kill leaves behind: the same length, a transformed prefix and the untouched rest,
 // and a prefix that a second run with the same password restores exactly. On the temporary
 // folder's file system and on a tmpfs, where a file of a mebibyte or more is changed through a
-// mapping instead of being read and written.
+// mapping instead of being read and written. A text left so, or left with any mix of blocks by
+// a crash, is restored by --repair.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,9 +11,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -49,6 +52,47 @@ constexpr std::size_t smallestSize = 32 * mebibyte;
 constexpr std::size_t largestSize = 256 * mebibyte;
 constexpr double killsBudget = 40.0;  // seconds
 constexpr std::size_t chunkSize = 4 * mebibyte;
+
+// The text that command-line runs are killed in, and --repair restores.
+constexpr std::size_t textSize = 64 * mebibyte;
+constexpr int textKills = 5;
+constexpr int textAttempts = 60;
+
+int keyNumberOf(std::string_view text) {
+  int sum = 0;
+  for (const char c : text) sum += static_cast<unsigned char>(c);
+  return sum;
+}
+
+// Lines of words of several lengths, ended by CR LF, that do not repeat.
+std::vector<std::uint8_t> proseBytes(std::size_t size, std::uint64_t seed) {
+  static const char* const words[] = {
+      "the",      "of",     "and",     "to",      "in",     "a",       "is",     "that",
+      "for",      "it",     "as",      "was",     "with",   "be",      "by",     "on",
+      "not",      "he",     "this",    "are",     "or",     "his",     "from",   "at",
+      "which",    "but",    "have",    "an",      "had",    "they",    "you",    "were",
+      "meeting",  "river",  "north",   "field",   "second", "account", "office", "letter",
+      "Thursday", "folder", "station", "morning", "report", "village", "bridge", "market",
+  };
+  std::mt19937_64 random(seed);
+  std::vector<std::uint8_t> text;
+  text.reserve(size + 16);
+  std::size_t lineStart = 0;
+  while (text.size() < size) {
+    const std::string_view word = words[random() % std::size(words)];
+    text.insert(text.end(), word.begin(), word.end());
+    if (random() % 9 == 0) text.push_back(random() % 3 == 0 ? '.' : ',');
+    if (text.size() - lineStart > 64) {
+      text.push_back('\r');
+      text.push_back('\n');
+      lineStart = text.size();
+    } else {
+      text.push_back(' ');
+    }
+  }
+  text.resize(size);
+  return text;
+}
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -233,10 +277,25 @@ class CrashConsistency : public ::testing::TestWithParam<Place> {
     writeFile(file_, {reinterpret_cast<const char*>(content_.data()), content_.size()});
   }
 
+  void write(const std::vector<std::uint8_t>& bytes) {
+    writeFile(file_, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  }
+
+  // varko's command line on the file, its standard error kept.
+  std::unique_ptr<QuickRun> command(std::vector<std::string> arguments) {
+    arguments.emplace_back(fileName);
+    return std::make_unique<QuickRun>(VARKO_PROGRAM, arguments, folder_, "",
+                                      OutputFiles{.standardError = errors_});
+  }
+
+  std::string errors() const { return e2e::readFile(errors_); }
+
   ScratchDirectory scratch_;
   std::filesystem::path folder_;
   std::filesystem::path file_;
   const ReferenceKeystream key_{password};
+  const std::string keyNumber_ = std::to_string(keyNumberOf(password));
+  const std::filesystem::path errors_ = scratch_.path() / "errors";
   // What the file holds when no run is going.
   std::vector<std::uint8_t> content_;
   Figures figures_;
@@ -318,6 +377,99 @@ TEST_P(CrashConsistency, EveryKillLeavesATransformedPrefixThatASecondRunRestores
             << ", whole file done: " << figures_.wholeFileDone << ")\n"
             << "files checked: " << figures_.filesChecked << ", all prefixes valid\n"
             << "prefix lengths: " << prefixes << '\n';
+}
+
+// A command-line run killed at a random moment leaves a text of which a prefix is transformed;
+// --repair finds which part is still encrypted and decrypts it, byte for byte, whether the run
+// was encrypting or decrypting.
+TEST_P(CrashConsistency, AKilledRunOfATextIsRepairedByteForByte) {
+  const std::vector<std::uint8_t> plain = proseBytes(textSize, seed);
+  std::vector<std::uint8_t> encrypted = plain;
+  transformPrefix(encrypted, encrypted.size(), key_);
+
+  // How long a whole run writes, for the moments of the kills.
+  write(plain);
+  std::filesystem::last_write_time(file_, untouched);
+  const auto start = Clock::now();
+  double firstWrite = 0;
+  {
+    const auto run = command({"-q", "-k", keyNumber_});
+    if (waitForFirstWrite(file_, *run)) firstWrite = secondsSince(start);
+    run->wait();
+    ASSERT_EQ(run->exitCode(), 0) << errors();
+  }
+  const double writing = secondsSince(start) - firstWrite;
+  ASSERT_TRUE(holds(file_, encrypted));
+
+  // Most of a run's time after its first write goes to the sync at its end: the kills come
+  // early more often, until enough have landed in the middle of the writes.
+  std::mt19937_64 random(seed + 1);
+  std::uniform_real_distribution<double> share(0.0, 1.0);
+  int killedMidTransform = 0;
+  int attempts = 0;
+  for (; killedMidTransform < textKills && attempts < textAttempts; ++attempts) {
+    SCOPED_TRACE("kill " + std::to_string(attempts + 1));
+    const bool encrypting = attempts % 2 == 0;
+    write(encrypting ? plain : encrypted);
+    std::filesystem::last_write_time(file_, untouched);
+    {
+      const auto run = command({"-q", "-k", keyNumber_});
+      const double wait = writing * std::pow(share(random), 3);
+      if (waitForFirstWrite(file_, *run)) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+      }
+      run->kill();
+    }
+    const Split split = splitOf(file_, encrypting ? plain : encrypted, key_);
+    ASSERT_TRUE(split.consistent);
+    if (split.prefix > 0 && split.prefix < textSize) ++killedMidTransform;
+
+    const auto repair = command({"--repair", "-k", keyNumber_});
+    repair->wait();
+    EXPECT_EQ(repair->exitCode(), 0) << errors();
+    ASSERT_TRUE(holds(file_, plain))
+        << "killed after " << split.prefix << " bytes, "
+        << (encrypting ? "encrypting" : "decrypting") << "; " << errors();
+  }
+  EXPECT_EQ(killedMidTransform, textKills) << "too few kills landed in the middle of a transform";
+  std::cout << "text of " << textSize << " bytes: " << attempts << " kills, " << killedMidTransform
+            << " in the middle of a transform, every file repaired\n";
+}
+
+// A crash or a power loss can leave any mix of blocks written: --repair restores the text from
+// such a mix, and tells which bytes it found still encrypted.
+TEST_P(CrashConsistency, BlocksMixedByACrashAreRepaired) {
+  const std::vector<std::uint8_t> plain = proseBytes(8 * mebibyte + 1000, seed + 2);
+  constexpr std::size_t block = std::size_t{256} << 10;
+  std::vector<std::uint8_t> mixed = plain;
+  std::mt19937_64 random(seed + 3);
+  for (std::size_t offset = 0; offset < mixed.size(); offset += block) {
+    if (random() % 2 == 0) continue;
+    const std::size_t size = std::min(block, mixed.size() - offset);
+    key_.apply(offset, {mixed.data() + offset, size});
+  }
+  write(mixed);
+  const auto repair = command({"--repair", "-k", keyNumber_});
+  repair->wait();
+  EXPECT_EQ(repair->exitCode(), 0) << errors();
+  EXPECT_TRUE(holds(file_, plain)) << errors();
+  EXPECT_NE(errors().find("were still encrypted: decrypted under key " + keyNumber_),
+            std::string::npos)
+      << errors();
+}
+
+// Binary data gives the judge nothing to go by: the file is refused and left as it is.
+TEST_P(CrashConsistency, ABinaryFileIsRefusedByARepairWithoutChange) {
+  std::vector<std::uint8_t> mixed = pseudoRandomBytes(4 * mebibyte, seed + 4);
+  key_.apply(0, {mixed.data(), mebibyte});
+  write(mixed);
+  const auto repair = command({"--repair", "-k", keyNumber_});
+  repair->wait();
+  EXPECT_EQ(repair->exitCode(), 1);
+  EXPECT_TRUE(holds(file_, mixed));
+  EXPECT_NE(errors().find("data.bin: left as it is: bytes 0 to 4194303 read as text neither"),
+            std::string::npos)
+      << errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,13 +14,21 @@ extern char** environ;
 namespace varko::reliability {
 
 QuickRun::QuickRun(const std::filesystem::path& directory, std::string_view keys,
+                   const OutputFiles& outputs)
+    : QuickRun(VARKO_QUICK, {}, directory, keys, outputs) {}
+
+QuickRun::QuickRun(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& directory, std::string_view keys,
                    const OutputFiles& outputs) {
   const Descriptor input = pipeHolding(keys);
   const Descriptor output = openForWriting(outputs.standardOutput);
   const Descriptor errors = openForWriting(outputs.standardError);
   const std::string folder = directory.string();
-  std::string binary = VARKO_QUICK;
-  char* argv[] = {binary.data(), nullptr};
+  std::vector<std::string> words = {program.string()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
 
   pid_ = ::fork();
   if (pid_ < 0) failWithErrno("fork");
@@ -29,7 +37,7 @@ QuickRun::QuickRun(const std::filesystem::path& directory, std::string_view keys
     ::dup2(output.get(), STDOUT_FILENO);
     ::dup2(errors.get(), STDERR_FILENO);
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    ::execve(argv[0], argv, environ);
+    ::execve(argv[0], argv.data(), environ);
     ::_exit(127);
   }
 }

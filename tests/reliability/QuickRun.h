@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace varko::reliability {
 
@@ -19,6 +21,10 @@ struct OutputFiles {
 class QuickRun {
  public:
   QuickRun(const std::filesystem::path& directory, std::string_view keys,
+           const OutputFiles& outputs = {});
+  // `program` with `arguments` instead (varko's command line, say), the same way.
+  QuickRun(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+           const std::filesystem::path& directory, std::string_view keys,
            const OutputFiles& outputs = {});
   // A run still going is killed.
   ~QuickRun();
