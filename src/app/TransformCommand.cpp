@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/BatchStopReport.h"
+#include "app/FolderWalk.h"
 #include "app/GroupedSyncs.h"
 #include "app/Messages.h"
 #include "app/RepairLines.h"
@@ -31,8 +32,9 @@ namespace {
 constexpr int inputNumber = 1;
 constexpr int outputNumber = 2;
 
-// A file left alone by -d, -e or --repair, which the exit status counts as not done.
-enum class FileResult { Done, Failed, LeftAlone };
+// LeftAlone: by -d, -e or --repair, which the exit status counts as not done. Skipped: a second
+// name of a file already taken, which is no failure.
+enum class FileResult { Done, Failed, LeftAlone, Skipped };
 
 // The first bytes of an open file, as the readings of its start look at them; wiped at the end.
 class StartBytes {
@@ -89,7 +91,7 @@ class TransformRun {
 
   // `last`: no file comes after it.
   FileResult inPlace(const std::string& path, bool last) {
-    if (!isNewRegularFile(path)) return FileResult::Failed;
+    if (const auto unfit = unfitFile(path)) return *unfit;
     HostPathOpening opening =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadWrite);
     if (!opening.file) return refused(path, *opening.refusal);
@@ -111,7 +113,7 @@ class TransformRun {
   // One pass: each block read, transformed and written to OUTPUT ("-": standard output), which
   // is made beside its path and put there only once whole, replacing a file there only with -f.
   FileResult intoOutput(const std::string& path, const std::string& output) {
-    if (!isNewRegularFile(path)) return FileResult::Failed;
+    if (const auto unfit = unfitFile(path)) return *unfit;
     HostPathOpening input =
         BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadOnly);
     if (!input.file) return refused(path, *input.refusal);
@@ -141,26 +143,29 @@ class TransformRun {
   }
 
  private:
-  // A file named twice (or through a link) would be transformed back again: it is done once.
-  bool isNewRegularFile(const std::string& path) {
+  // A file named twice (or through a link) would be transformed back again: it is done once,
+  // and the second name is only noted. What is not a regular file is refused.
+  std::optional<FileResult> unfitFile(const std::string& path) {
     const HostAnswer<FileIdentity> identity = parts_.files.identify(path);
     if (!identity.ok()) {
       tell(quoted(path) + ": " + *identity.refusal);
-      return false;
+      return FileResult::Failed;
     }
     if (const auto refusal = refusalOfKind(identity.value.kind)) {
       tell(quoted(path) + ": " + std::string(*refusal));
-      return false;
+      return FileResult::Failed;
     }
     // Looked up, not searched: a batch may name many thousands of files.
     const auto [earlier, isNew] =
         seen_.try_emplace({identity.value.device, identity.value.inode}, path);
     if (!isNew) {
-      tell(quoted(path) + ": the same file as " + quoted(earlier->second) +
-           ", left as that made it");
-      return false;
+      if (!options_.quiet) {
+        tell(quoted(path) + ": the same file as " + quoted(earlier->second) +
+             ", left as that made it");
+      }
+      return FileResult::Skipped;
     }
-    return true;
+    return std::nullopt;
   }
 
   FileResult refused(const std::string& path, FileCause cause) {
@@ -322,8 +327,12 @@ ExitStatus transformFiles(const CommandLine& line, std::optional<KeyNumber> key,
                           TransformParts parts) {
   const TransformOptions& options = line.transform;
   TransformRun run(options, key, parts);
-  bool anyFailed = false;
-  const std::span<const std::string> files = line.files;
+  const WalkedFiles walked =
+      options.recursive
+          ? filesInFolders(line.files, parts.files, parts.errors, options.quiet, parts.set)
+          : WalkedFiles{line.files, false};
+  bool anyFailed = walked.anyFailed;
+  const std::span<const std::string> files = walked.files;
   for (std::size_t i = 0; i < files.size(); ++i) {
     run.beforeFile();
     parts.starts.startFile(files[i], files.subspan(i + 1));
@@ -334,7 +343,7 @@ ExitStatus transformFiles(const CommandLine& line, std::optional<KeyNumber> key,
     } catch (const std::bad_alloc&) {
       result = run.outOfMemory(files[i]);
     }
-    anyFailed = anyFailed || result != FileResult::Done;
+    anyFailed = anyFailed || (result != FileResult::Done && result != FileResult::Skipped);
   }
   anyFailed = run.finish() || anyFailed;
   return anyFailed ? ExitStatus::Failure : ExitStatus::Success;

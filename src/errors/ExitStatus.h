@@ -6,8 +6,9 @@ namespace varko {
 // signal n ends as the signal's default action ends it, which the shell sees as 128+n.
 enum class ExitStatus : int {
   Success = 0,  // the transform completed (the closing screen was shown); a key stands out
-  Failure = 1,  // an error report, a refused name, input that ended early, a file that failed
-  Misuse = 2,   // a wrong command line or a refused password line: nothing was touched
+  Failure = 1,  // an error report, a refused name, input that ended early, a file that failed,
+                // a password the prompt refused, a terminal that cannot show the screens
+  Misuse = 2,   // a wrong command line, a refused -p line, no terminal to ask: nothing touched
   Break = 130,  // the run ended by Ctrl-C in a line input
 };
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varko {
 
@@ -59,6 +60,14 @@ struct FileIdentity {
   bool sameFileAs(const FileIdentity& other) const {
     return device == other.device && inode == other.inode;
   }
+};
+
+// An entry of a folder as its listing shows it: a symbolic link is a link, whatever it leads to.
+struct FolderEntry {
+  enum class Kind { Folder, SymbolicLink, Other };
+
+  std::string name;
+  Kind kind = Kind::Other;
 };
 
 // A value of one of the command line's calls, or the refusal in the system's own words ("No such
@@ -165,6 +174,8 @@ class HostFiles {
   // after the one before whatever its offset, nothing is synced, and a reader that has gone makes
   // a refused write, never the end of the process.
   virtual HostResult<HostHandle> openStandardOutput() = 0;
+  // The entries of the folder `path`, "." and ".." left out, in no particular order.
+  virtual HostAnswer<std::vector<FolderEntry>> listFolder(const std::string& path) = 0;
 };
 
 }  // namespace varko

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "errors/ExitStatus.h"
 
 namespace varko {
 namespace {
@@ -26,12 +29,20 @@ std::string shown(const std::vector<std::string_view>& arguments) {
   return text;
 }
 
+std::string sourceFile(const std::string& relative) {
+  const auto path = std::filesystem::path(__FILE__).parent_path() / "../.." / relative;
+  std::ifstream in(path);
+  EXPECT_TRUE(in) << path;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // How the options are spelt: short or long, values attached or apart, options anywhere among
 // the FILEs until "--".
 TEST(CommandLine, OptionsInEveryWayTheyCanBeWritten) {
   const std::vector<Case> cases = {
       {{}, Request::Dialogue},
       {{"--help"}, Request::Help},
+      {{"-h"}, Request::Help},
       {{"--version"}, Request::Version},
       {{"NOTES.TXT"}, Request::Transform, {}, {"NOTES.TXT"}},
       {{"-k", "0", "F"}, Request::Transform, {.keyNumber = 0}, {"F"}},
@@ -55,6 +66,11 @@ TEST(CommandLine, OptionsInEveryWayTheyCanBeWritten) {
        Request::Transform,
        {.output = "OUT", .force = true, .quiet = true},
        {"F"}},
+      {{"-r", "DIR", "F"}, Request::Transform, {.recursive = true}, {"DIR", "F"}},
+      {{"-qr", "--key=1", "DIR"},
+       Request::Transform,
+       {.keyNumber = 1, .recursive = true, .quiet = true},
+       {"DIR"}},
       {{"--", "-k", "--help"}, Request::Transform, {}, {"-k", "--help"}},
       {{"-k", "5", "--", "--from"}, Request::Transform, {.keyNumber = 5}, {"--from"}},
       {{"./-"}, Request::Transform, {}, {"./-"}},
@@ -84,6 +100,7 @@ TEST(CommandLine, OptionsInEveryWayTheyCanBeWritten) {
     EXPECT_EQ(line.transform.output, c.options.output);
     EXPECT_EQ(line.transform.force, c.options.force);
     EXPECT_EQ(line.transform.quiet, c.options.quiet);
+    EXPECT_EQ(line.transform.recursive, c.options.recursive);
     EXPECT_EQ(line.transform.direction, c.options.direction);
     EXPECT_EQ(line.files, c.files);
     EXPECT_EQ(line.misuse, "");
@@ -123,6 +140,10 @@ TEST(CommandLine, AMisuseNamesTheOptionAsWritten) {
       {{"--\x1b]0;PWNED\x07"}, "unknown option '--'$'\\033'']0;PWNED'$'\\a'"},
       {{"-\x9b"}, "unknown option '-'$'\\233'"},
       {{"--force=no", "-x"}, "option '--force' takes no value"},
+      {{"-r", "-o", "OUT", "DIR"}, "-r goes without -o: -o takes one file"},
+      {{"--find-key", "-r", "DIR"},
+       "--find-key takes no transform options: only -v or --porcelain, and FILEs"},
+      {{"-h", "F"}, "--help takes no other arguments"},
       {{"-d", "-e", "F"}, "-d and -e ask for opposite directions: use one"},
       {{"-e", "--from", "5", "F"},
        "--from finishes a stopped run, whose start is done: it takes no -d or -e"},
@@ -134,6 +155,7 @@ TEST(CommandLine, AMisuseNamesTheOptionAsWritten) {
       {{"--repair", "--find-key", "F"},
        "--find-key takes no transform options: only -v or --porcelain, and FILEs"},
       {{"--repair", "-v", "F"}, "--verbose and --porcelain go with --find-key"},
+      {{"--repair", "-r", "DIR"}, "--repair takes only -k, -p and -q, and FILEs"},
       {{"-v", "F"}, "--verbose and --porcelain go with --find-key"},
       {{"--porcelain", "-k", "1", "F"}, "--verbose and --porcelain go with --find-key"},
       {{"--find-key", "-v", "--porcelain", "F"}, "--verbose and --porcelain: use one"},
@@ -165,18 +187,22 @@ std::string namesInTag(std::string tag) {
   return names;
 }
 
-// Each entry of the manual page's OPTIONS section, as its names ("-k --key"): the line after
-// each ".TP" is an entry's tag.
-std::set<std::string> manualOptions() {
-  const auto page = std::filesystem::path(__FILE__).parent_path() / "../../doc/varko.1";
-  std::ifstream in(page);
-  EXPECT_TRUE(in) << page;
-  std::set<std::string> options;
-  bool inOptions = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with(".SH")) inOptions = line == ".SH OPTIONS";
-    if (inOptions && line == ".TP" && std::getline(in, line)) options.insert(namesInTag(line));
+// The tag lines of the manual page's section `name`: the line after each ".TP".
+std::vector<std::string> manualTags(std::string_view name) {
+  std::istringstream page(sourceFile("doc/varko.1"));
+  std::vector<std::string> tags;
+  bool inSection = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.starts_with(".SH")) inSection = line == ".SH " + std::string(name);
+    if (inSection && line == ".TP" && std::getline(page, line)) tags.push_back(line);
   }
+  return tags;
+}
+
+// Each entry of the manual page's OPTIONS section, as its names ("-k --key").
+std::set<std::string> manualOptions() {
+  std::set<std::string> options;
+  for (const std::string& tag : manualTags("OPTIONS")) options.insert(namesInTag(tag));
   return options;
 }
 
@@ -189,6 +215,80 @@ TEST(CommandLine, TheManualPageListsTheOptionsOfTheTable) {
                                          : longName);
   }
   EXPECT_EQ(manualOptions(), table);
+}
+
+// The entries of the manual page's EXIT STATUS section, as they read ("128+n").
+std::vector<std::string> manualStatuses() {
+  std::vector<std::string> statuses;
+  for (const std::string& tag : manualTags("EXIT STATUS")) {
+    std::string status = tag.substr(tag.find(' ') + 1);  // after ".B " or ".BI "
+    std::erase(status, ' ');
+    statuses.push_back(status);
+  }
+  return statuses;
+}
+
+// The first column of the README's table under "## Exit status".
+std::vector<std::string> readmeStatuses() {
+  std::istringstream readme(sourceFile("README.md"));
+  std::vector<std::string> statuses;
+  bool inSection = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("## ")) inSection = line == "## Exit status";
+    if (!inSection || !line.starts_with("| ")) continue;
+    const std::string cell = line.substr(2, line.find(" |", 2) - 2);
+    if (cell != "status" && cell.find_first_not_of('-') != std::string::npos) {
+      statuses.push_back(cell);
+    }
+  }
+  return statuses;
+}
+
+// --help tells the statuses from the table, which holds the program's own (errors/ExitStatus.h)
+// and the signal's; the manual page and the README list the same ones in the same order.
+TEST(CommandLine, TheDocumentsListTheExitStatusesOfTheProgram) {
+  std::vector<std::string> table;
+  for (const ExitStatusMeaning& entry : exitStatusTable()) table.emplace_back(entry.status);
+  for (const ExitStatus status :
+       {ExitStatus::Success, ExitStatus::Failure, ExitStatus::Misuse, ExitStatus::Break}) {
+    const std::string number = std::to_string(static_cast<int>(status));
+    EXPECT_NE(std::find(table.begin(), table.end(), number), table.end()) << number;
+  }
+  EXPECT_NE(std::find(table.begin(), table.end(), "128+n"), table.end());
+  EXPECT_EQ(manualStatuses(), table);
+  EXPECT_EQ(readmeStatuses(), table);
+  const std::string help = usageText();
+  for (const std::string& status : table) {
+    EXPECT_NE(help.find("\n  " + status + " "), std::string::npos) << status;
+  }
+}
+
+// Whether `text` names `name` as a word of its own: "-r" in "{-r,--recursive}", not in "-rf".
+bool namesOption(const std::string& text, const std::string& name) {
+  const auto partOfName = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+  };
+  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    const std::size_t end = at + name.size();
+    if ((at == 0 || !partOfName(text[at - 1])) && (end == text.size() || !partOfName(text[end]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The shell completions offer every option of the table, in both spellings.
+TEST(CommandLine, TheShellCompletionsOfferTheOptionsOfTheTable) {
+  for (const std::string file : {"completions/varko.bash", "completions/_varko"}) {
+    SCOPED_TRACE(file);
+    const std::string text = sourceFile(file);
+    for (const OptionSpelling& spelling : optionTable()) {
+      EXPECT_TRUE(namesOption(text, "--" + std::string(spelling.longName))) << spelling.longName;
+      if (spelling.shortName != 0) {
+        EXPECT_TRUE(namesOption(text, std::string{'-', spelling.shortName})) << spelling.shortName;
+      }
+    }
+  }
 }
 
 }  // namespace

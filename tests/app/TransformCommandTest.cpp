@@ -300,7 +300,7 @@ TEST_F(TransformCommandTest, AnOutputThatIsThereOrIsTheInputIsRefusedFirst) {
 }
 
 // A file named twice, by the same name or by another, would be transformed back: it is done
-// once, and the second naming is told.
+// once, and the second naming is noted, which is no failure (-q leaves the note out).
 TEST_F(TransformCommandTest, AFileNamedTwiceIsTransformedOnce) {
   struct Case {
     std::string_view again;
@@ -316,13 +316,68 @@ TEST_F(TransformCommandTest, AFileNamedTwiceIsTransformedOnce) {
     errors = test::StringOutput();
     files.addFile("A.TXT", first).addFile("B.TXT", second).addSecondName("LINK.TXT", "A.TXT");
 
-    EXPECT_EQ(run({"-k", "646", "A.TXT", c.again, "B.TXT"}), ExitStatus::Failure);
+    EXPECT_EQ(run({"-k", "646", "A.TXT", c.again, "B.TXT"}), ExitStatus::Success);
 
     EXPECT_EQ(files.contents("A.TXT"), referenceTransform(first, password));
     EXPECT_EQ(files.contents("B.TXT"), referenceTransform(second, password));
     EXPECT_EQ(errors.bytes(), "varko: A.TXT: 26 bytes transformed\n" + std::string(c.told) +
                                   "varko: B.TXT: 39 bytes transformed\n");
+
+    errors = test::StringOutput();
+    EXPECT_EQ(run({"-q", "-k", "646", "A.TXT", c.again}), ExitStatus::Success);
+    EXPECT_EQ(files.contents("A.TXT"), first);
+    EXPECT_EQ(errors.bytes(), "");
   }
+}
+
+// -r: a folder stands for its files and its folders' files, each folder in the order of its
+// names; a link met inside is not followed, whether it leads to a folder or to a file, so the
+// files outside the tree stay as they are. A file named beside its folder is done once.
+TEST_F(TransformCommandTest, RecursiveGoesIntoFoldersAndFollowsNoLinkInside) {
+  files.addDirectory("TREE")
+      .addFile("TREE/B.TXT", second)
+      .addFile("TREE/A.TXT", first)
+      .addDirectory("TREE/SUB")
+      .addDirectory("TREE/SUB/EMPTY")
+      .addFile("TREE/SUB/C.TXT", third)
+      .addDirectory("OUTSIDE")
+      .addFile("OUTSIDE/D.TXT", "outside")
+      .addSymbolicLink("TREE/TO-FOLDER", "OUTSIDE")
+      .addSymbolicLink("TREE/TO-FILE", "OUTSIDE/D.TXT")
+      .addSecondName("TREE/SUB/HARD", "TREE/A.TXT")
+      .addFile("TOP.TXT", "top");
+
+  EXPECT_EQ(run({"-k", "646", "-r", "TREE/", "TOP.TXT", "TREE/SUB/C.TXT"}), ExitStatus::Success);
+
+  // The links are told as the folders are walked, before any file is begun.
+  EXPECT_EQ(errors.bytes(),
+            "varko: TREE/TO-FILE: a symbolic link, not followed\n"
+            "varko: TREE/TO-FOLDER: a symbolic link, not followed\n"
+            "varko: TREE/A.TXT: 26 bytes transformed\n"
+            "varko: TREE/B.TXT: 39 bytes transformed\n"
+            "varko: TREE/SUB/C.TXT: 31 bytes transformed\n"
+            "varko: TREE/SUB/HARD: the same file as TREE/A.TXT, left as that made it\n"
+            "varko: TOP.TXT: 3 bytes transformed\n"
+            "varko: TREE/SUB/C.TXT: the same file as TREE/SUB/C.TXT, left as that made it\n");
+  EXPECT_EQ(files.contents("TREE/A.TXT"), referenceTransform(first, password));
+  EXPECT_EQ(files.contents("TREE/B.TXT"), referenceTransform(second, password));
+  EXPECT_EQ(files.contents("TREE/SUB/C.TXT"), referenceTransform(third, password));
+  EXPECT_EQ(files.contents("TOP.TXT"), referenceTransform("top", password));
+  EXPECT_EQ(files.contents("OUTSIDE/D.TXT"), "outside");
+  // A stop between files names every file of the tree not yet started.
+  EXPECT_EQ(stops.started.front(),
+            "TREE/A.TXT then TREE/B.TXT TREE/SUB/C.TXT TREE/SUB/HARD TOP.TXT TREE/SUB/C.TXT");
+}
+
+// A folder named without -r is refused in the words the key search uses too; nothing in it is
+// touched.
+TEST_F(TransformCommandTest, AFolderWithoutRecursiveIsRefused) {
+  files.addDirectory("TREE").addFile("TREE/A.TXT", first);
+
+  EXPECT_EQ(run({"-k", "646", "TREE"}), ExitStatus::Failure);
+
+  EXPECT_EQ(errors.bytes(), "varko: TREE: Is a directory\n");
+  EXPECT_EQ(files.contents("TREE/A.TXT"), first);
 }
 
 // Only regular files are transformed; the others are told and left.

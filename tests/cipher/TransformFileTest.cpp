@@ -450,6 +450,9 @@ class LargeZeroFile : public HostFiles {
   HostAnswer<std::size_t> readStart(const std::string&, std::span<std::uint8_t>) override {
     return {0, "unused"};
   }
+  HostAnswer<std::vector<FolderEntry>> listFolder(const std::string&) override {
+    return {{}, "unused"};
+  }
 
   std::int64_t writtenUpTo = 0;
   std::map<std::int64_t, std::optional<std::uint8_t>> samples;

@@ -98,5 +98,41 @@ TEST_F(TitleTest, KeysTypedMeanwhileAreLeftWaiting) {
   EXPECT_EQ(keys.remaining(), 5u);
 }
 
+// On a screen narrower than the PC's, a text that does not fit in the rest of its row starts
+// at the beginning of the next, and a line that ends below the text area scrolls it: where the
+// final picture stands at the widths and heights the documents name.
+TEST(TitleOnASmallScreen, TextsThatDoNotFitMoveToTheNextRow) {
+  const std::string title = std::string(23, ' ') + "VArKO '94 Presents";
+  const std::string version =
+      "Varko Encryption Program \xE1"
+      "1.0";
+  struct Case {
+    ScreenSize size;
+    std::vector<std::string> rows10To14;
+  };
+  const std::vector<Case> cases = {
+      {{48, 25}, {"", "", title + "...", std::string(19, ' ') + version, ""}},
+      {{47, 25}, {"", "", title + "...", "", version}},
+      {{43, 25}, {"", "", title + "..", ".", version}},
+      {{41, 25}, {"", "", title, "...", version}},
+      {{40, 25}, {"", "", title.substr(0, 40), "VArKO '94 Presents...", version}},
+      {{80, 13}, {"", title + "...", "", std::string(19, ' ') + version, ""}},
+      {{47, 13}, {title + "...", version, "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size.columns) + "x" + std::to_string(c.size.rows));
+    VirtualDisplay display(c.size);
+    ScriptedKeys keys;
+    StringOutput output;
+    Console console(display, keys, output, Redirection{});
+    FakeClock clock;
+    playTitle(console, clock);
+    for (int row = 10; row <= 14; ++row) {
+      const std::string shown = row <= c.size.rows ? display.lastFrame().rowText(row) : "";
+      EXPECT_EQ(shown, c.rows10To14[static_cast<std::size_t>(row - 10)]) << "row " << row;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varko

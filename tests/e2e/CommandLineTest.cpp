@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,23 +23,27 @@ void expectNothingDrawn(const PtyRun& run) {
 }
 
 TEST(CommandLine, HelpPrintsTheUsageWithTheExitStatusesAndTheWarning) {
-  PtyRun run(commandLine({"--help"}));
-  run.start();
-  ASSERT_TRUE(run.waitForExit(10s));
-  EXPECT_EQ(run.exitCode(), 0);
-  const std::string usage = run.standardOutput();
-  EXPECT_TRUE(usage.starts_with("usage: varko\n       varko [-q] [-k N | -p PATH]")) << usage;
-  const std::size_t statuses = usage.find("Exit status");
-  ASSERT_NE(statuses, std::string::npos) << usage;
-  const std::string paragraph = usage.substr(statuses, usage.find("\n\n", statuses) - statuses);
-  for (const char* status : {"0", "1", "130", "2"}) {
-    EXPECT_TRUE(std::regex_search(paragraph, std::regex(std::string("\\b") + status + "\\b")))
-        << "exit status " << status << " is not explained:\n"
-        << paragraph;
+  for (const std::string help : {"--help", "-h"}) {
+    SCOPED_TRACE(help);
+    PtyRun run(commandLine({help}));
+    run.start();
+    ASSERT_TRUE(run.waitForExit(10s));
+    EXPECT_EQ(run.exitCode(), 0);
+    const std::string usage = run.standardOutput();
+    EXPECT_TRUE(usage.starts_with("usage: varko\n       varko [-q] [-r] [-k N | -p PATH]"))
+        << usage;
+    const std::size_t statuses = usage.find("Exit status");
+    ASSERT_NE(statuses, std::string::npos) << usage;
+    const std::string paragraph = usage.substr(statuses, usage.find("\n\n", statuses) - statuses);
+    for (const char* status : {"0", "1", "2", "130", "128+n"}) {
+      EXPECT_NE(paragraph.find(std::string("\n  ") + status + " "), std::string::npos)
+          << "exit status " << status << " is not explained:\n"
+          << paragraph;
+    }
+    EXPECT_NE(usage.find("not secure"), std::string::npos) << usage;
+    EXPECT_EQ(run.received(), "");
+    expectNothingDrawn(run);
   }
-  EXPECT_NE(usage.find("not secure"), std::string::npos) << usage;
-  EXPECT_EQ(run.received(), "");
-  expectNothingDrawn(run);
 }
 
 TEST(CommandLine, VersionPrintsTheVersion) {

@@ -95,22 +95,23 @@ TEST(RunEnds, MissingDirectoryIsReportedOnRedirectedOutputWithoutAKeyWait) {
 }
 
 // The screens end without a word, as they always did; the shell's terminal then gets one line
-// that says why.
+// that says why: the dialogue's limit, which a name of 8 characters, a dot and 3 more passes
+// over, and the command that takes any name.
 TEST(RunEnds, ALongNameIsExplainedOnceTheTerminalIsGivenBack) {
   PtyRun run({.program = quickProgram});
   run.start();
   ASSERT_TRUE(run.waitUntil(fileNameScreenShown)) << run.screen().dump();
-  run.type("abcdefgh\r");
+  run.type("chapter1.txt\r");
   ASSERT_TRUE(run.waitForExit(10s)) << run.screen().dump();
   EXPECT_EQ(run.exitCode(), 1);
   const std::string line =
-      "varko: \"ABCDEFGH.TXT\" is no DOS file name: at most 8 characters, a dot and 3 more "
-      "(8.3); nothing was opened\r\n";
+      "varko: \"CHAPTER1.TXT\" has 12 characters, the dialogue takes at most 11; nothing was "
+      "opened (varko FILE takes any name)\r\n";
   const std::string& received = run.received();
   ASSERT_TRUE(received.ends_with(line)) << received;
   // After everything that gives the terminal back.
   EXPECT_EQ(received.find('\x1b', received.size() - line.size()), std::string::npos);
-  EXPECT_EQ(run.screen().row(2), std::string(fileNamePrompt) + "abcdefgh");
+  EXPECT_EQ(run.screen().row(2), std::string(fileNamePrompt) + "chapter1.txt");
   EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
   EXPECT_EQ(run.fileNames(), std::vector<std::string>{});
 }

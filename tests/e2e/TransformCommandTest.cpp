@@ -821,5 +821,62 @@ TEST(TransformCommand, TheFinishingCommandOfAnAwkwardNameWorksInAShell) {
   EXPECT_TRUE(stopped.readFile(name) == referenceTransform(content, "secret"));
 }
 
+// -r on a real tree: the files of every folder below, in the order of their names; a symbolic
+// link inside, to a folder or to a file, is not followed (the files it leads to stay as they
+// are), while a link named on the command line is; a second name of a file already done (a hard
+// link) is noted, and the run is a success.
+TEST(TransformCommand, RecursiveWalksATreeAndFollowsNoLinkInsideIt) {
+  PtyRun run(commandLine({"-k", std::to_string(secretKey), "-r", "tree", "named-link"}));
+  namespace fs = std::filesystem;
+  fs::create_directories(run.directory() / "tree/sub/deeper");
+  fs::create_directories(run.directory() / "outside");
+  run.writeFile("tree/a.txt", contentOf('a'));
+  run.writeFile("tree/sub/b.txt", contentOf('b'));
+  run.writeFile("tree/sub/deeper/c.txt", contentOf('c'));
+  run.writeFile("outside/d.txt", contentOf('d'));
+  fs::create_symlink("../outside", run.directory() / "tree/sub/to-folder");
+  fs::create_symlink("../outside/d.txt", run.directory() / "tree/to-file");
+  fs::create_hard_link(run.directory() / "tree/a.txt", run.directory() / "tree/sub/hard");
+  fs::create_directory_symlink("outside", run.directory() / "named-link");
+  run.start();
+  ASSERT_TRUE(run.waitForExit());
+  EXPECT_EQ(run.exitCode(), 0) << errors(run);
+  EXPECT_EQ(errors(run),
+            "varko: tree/sub/to-folder: a symbolic link, not followed\n"
+            "varko: tree/to-file: a symbolic link, not followed\n"
+            "varko: tree/a.txt: 3000 bytes transformed\n"
+            "varko: tree/sub/b.txt: 3000 bytes transformed\n"
+            "varko: tree/sub/deeper/c.txt: 3000 bytes transformed\n"
+            "varko: tree/sub/hard: the same file as tree/a.txt, left as that made it\n"
+            "varko: named-link/d.txt: 3000 bytes transformed\n");
+  for (const char tag : {'a', 'b'}) {
+    const std::string name = tag == 'a' ? "tree/a.txt" : "tree/sub/b.txt";
+    EXPECT_EQ(run.readFile(name), referenceTransform(contentOf(tag), "secret")) << name;
+  }
+  EXPECT_EQ(run.readFile("tree/sub/deeper/c.txt"), referenceTransform(contentOf('c'), "secret"));
+  EXPECT_EQ(run.readFile("outside/d.txt"), referenceTransform(contentOf('d'), "secret"));
+  EXPECT_TRUE(fs::is_symlink(run.directory() / "tree/sub/to-folder"));
+}
+
+// A folder that -r cannot list is a failure of the run, told with the cause; the rest is done.
+TEST(TransformCommand, RecursiveToldOfAFolderItCannotList) {
+  RunOptions options = commandLine({"-k", std::to_string(secretKey), "-r", "tree"});
+  if (::geteuid() == 0) options.user = 65534;  // root lists every folder
+  PtyRun run(options);
+  std::filesystem::create_directories(run.directory() / "tree/closed");
+  run.writeFile("tree/open.txt", contentOf('o'));
+  ::chmod((run.directory() / "tree").c_str(), 0777);
+  ::chmod((run.directory() / "tree/open.txt").c_str(), 0666);
+  ::chmod((run.directory() / "tree/closed").c_str(), 0);
+  run.start();
+  ASSERT_TRUE(run.waitForExit());
+  ::chmod((run.directory() / "tree/closed").c_str(), 0700);
+  EXPECT_EQ(run.exitCode(), 1);
+  EXPECT_EQ(errors(run),
+            "varko: tree/closed: Permission denied\n"
+            "varko: tree/open.txt: 3000 bytes transformed\n");
+  EXPECT_EQ(run.readFile("tree/open.txt"), referenceTransform(contentOf('o'), "secret"));
+}
+
 }  // namespace
 }  // namespace varko::e2e

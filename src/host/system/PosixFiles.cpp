@@ -443,3 +443,42 @@ HostAnswer<std::size_t> PosixFiles::readStart(const std::string& path,
 }
 
 }  // namespace varko::host
+
+namespace varko::host {
+namespace {
+
+// What an entry of the folder `folder` is, the entry itself and not where a link leads.
+FolderEntry::Kind entryKindOf(int folder, const char* name) {
+  struct stat status {};
+  if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return FolderEntry::Kind::Other;
+  if (S_ISLNK(status.st_mode)) return FolderEntry::Kind::SymbolicLink;
+  return S_ISDIR(status.st_mode) ? FolderEntry::Kind::Folder : FolderEntry::Kind::Other;
+}
+
+}  // namespace
+
+HostAnswer<std::vector<FolderEntry>> PosixFiles::listFolder(const std::string& path) {
+  const int fd = retryingInterrupts(
+      [&] { return openat(root_, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  DIR* folder = fd < 0 ? nullptr : fdopendir(fd);
+  if (folder == nullptr) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    return {{}, wordsOf(error)};
+  }
+  std::vector<FolderEntry> entries;
+  errno = 0;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") {
+      entries.push_back({std::string(name), entryKindOf(dirfd(folder), entry->d_name)});
+    }
+    errno = 0;
+  }
+  const int error = errno;
+  closedir(folder);
+  if (error != 0) return {{}, wordsOf(error)};
+  return {std::move(entries), std::nullopt};
+}
+
+}  // namespace varko::host

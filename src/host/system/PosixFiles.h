@@ -51,6 +51,7 @@ class PosixFiles : public HostFiles {
   std::optional<FileCause> putInPlace(HostHandle handle, const std::string& path,
                                       bool replace) override;
   HostResult<HostHandle> openStandardOutput() override;
+  HostAnswer<std::vector<FolderEntry>> listFolder(const std::string& path) override;
 
  private:
   // A file made by createBeside and not put in place yet: its folder, open, and its name there.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/system/PosixFiles.h"
@@ -50,6 +52,34 @@ TEST(PosixFilesCommandLineCalls, ReadStartReadsAtMostTheRoomGiven) {
   EXPECT_EQ(files.readStart("A.TXT", more).value, 6u);
   EXPECT_EQ(files.readStart("DIR", more).refusal, "Is a directory");
   EXPECT_EQ(files.readStart("NOPE", more).refusal, "No such file or directory");
+}
+
+// A folder's listing shows each entry as it is: a link as a link, whatever it leads to (a
+// folder, a file, nothing), and "." and ".." not at all.
+TEST(PosixFilesCommandLineCalls, ListFolderShowsLinksAsLinks) {
+  const e2e::ScratchDirectory scratch;
+  fs::create_directories(scratch.path() / "TREE/SUB");
+  e2e::writeFile(scratch.path() / "TREE/A.TXT", "a");
+  fs::create_directory_symlink("SUB", scratch.path() / "TREE/TO-FOLDER");
+  fs::create_symlink("A.TXT", scratch.path() / "TREE/TO-FILE");
+  fs::create_symlink("NOWHERE", scratch.path() / "TREE/DANGLING");
+  host::PosixFiles files(scratch.path().string());
+
+  auto listing = files.listFolder("TREE");
+  ASSERT_TRUE(listing.ok()) << *listing.refusal;
+  std::ranges::sort(listing.value, {}, &FolderEntry::name);
+  std::vector<std::pair<std::string, FolderEntry::Kind>> entries;
+  for (const FolderEntry& entry : listing.value) entries.emplace_back(entry.name, entry.kind);
+  using Kind = FolderEntry::Kind;
+  EXPECT_EQ(entries,
+            (std::vector<std::pair<std::string, Kind>>{{"A.TXT", Kind::Other},
+                                                       {"DANGLING", Kind::SymbolicLink},
+                                                       {"SUB", Kind::Folder},
+                                                       {"TO-FILE", Kind::SymbolicLink},
+                                                       {"TO-FOLDER", Kind::SymbolicLink}}));
+  EXPECT_TRUE(files.listFolder("TREE/SUB").value.empty());
+  EXPECT_EQ(files.listFolder("NOPE").refusal, "No such file or directory");
+  EXPECT_EQ(files.listFolder("TREE/A.TXT").refusal, "Not a directory");
 }
 
 }  // namespace

@@ -65,6 +65,12 @@ FaultyFiles& FaultyFiles::addSecondName(const std::string& name, const std::stri
   return *this;
 }
 
+FaultyFiles& FaultyFiles::addSymbolicLink(const std::string& name, const std::string& target) {
+  nodes_[name] = Node{Kind::SymbolicLink, {}};
+  secondNames_[name] = target;
+  return *this;
+}
+
 FaultyFiles& FaultyFiles::makeReadOnly(const std::string& path) {
   nodes_.at(path).readOnly = true;
   return *this;
@@ -340,6 +346,34 @@ HostResult<HostHandle> FaultyFiles::openStandardOutput() {
   log("open standard output");
   if (!nodes_.contains("-")) addFile("-");
   return {handleFor("-", FileAccess::WriteOnly), std::nullopt};
+}
+
+HostAnswer<std::vector<FolderEntry>> FaultyFiles::listFolder(const std::string& path) {
+  const std::string folder = nodePath(path);
+  const auto node = nodes_.find(folder);
+  if (node == nodes_.end()) return {{}, "No such file or directory"};
+  if (node->second.kind != Kind::Directory) return {{}, "Not a directory"};
+  std::vector<FolderEntry> entries;
+  const auto inFolder = [&folder](const std::string& entry) {
+    return !entry.empty() && directoryOf(entry) == folder;
+  };
+  const auto nameOf = [&folder](const std::string& entry) {
+    return folder.empty() ? entry : entry.substr(folder.size() + 1);
+  };
+  for (const auto& [entry, entryNode] : nodes_) {
+    if (!inFolder(entry)) continue;
+    const auto kind = entryNode.kind == Kind::Directory      ? FolderEntry::Kind::Folder
+                      : entryNode.kind == Kind::SymbolicLink ? FolderEntry::Kind::SymbolicLink
+                                                             : FolderEntry::Kind::Other;
+    entries.push_back({nameOf(entry), kind});
+  }
+  for (const auto& [name, target] : secondNames_) {
+    if (inFolder(name) && !nodes_.contains(name)) {
+      entries.push_back({nameOf(name), FolderEntry::Kind::Other});
+    }
+  }
+  std::ranges::sort(entries, {}, &FolderEntry::name);
+  return {std::move(entries), std::nullopt};
 }
 
 }  // namespace varko::test

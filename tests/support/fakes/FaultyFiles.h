@@ -32,6 +32,8 @@ class FaultyFiles : public HostFiles {
   FaultyFiles& addDanglingLink(const std::string& path);
   // A second name of the file at `path` (a hard link): identify gives both names one identity.
   FaultyFiles& addSecondName(const std::string& name, const std::string& path);
+  // A symbolic link to `target`: identify follows it, the listing of its folder shows the link.
+  FaultyFiles& addSymbolicLink(const std::string& name, const std::string& target);
   // Like a file with the read-only attribute: opens for writing are refused for lack of
   // access; writes through a read-only handle fail.
   FaultyFiles& makeReadOnly(const std::string& path);
@@ -97,9 +99,11 @@ class FaultyFiles : public HostFiles {
   HostResult<HostHandle> openStandardOutput() override;
   std::optional<FileCause> putInPlace(HostHandle handle, const std::string& path,
                                       bool replace) override;
+  // In the order of the names; a folder that is not there is refused in the system's words.
+  HostAnswer<std::vector<FolderEntry>> listFolder(const std::string& path) override;
 
  private:
-  enum class Kind { Directory, File, Device, DanglingLink };
+  enum class Kind { Directory, File, Device, DanglingLink, SymbolicLink };
   struct Node {
     Kind kind;
     std::string bytes;
@@ -118,7 +122,7 @@ class FaultyFiles : public HostFiles {
 
   // Why `path` cannot be reached: a missing directory on the way, or none.
   std::optional<FileCause> unreachable(const std::string& path) const;
-  // The name that a second name stands for; any other path as it is.
+  // The name that a second name or a symbolic link stands for; any other path as it is.
   const std::string& firstNameOf(const std::string& path) const;
   HostHandle handleFor(const std::string& path, FileAccess access);
   void log(std::string call);
