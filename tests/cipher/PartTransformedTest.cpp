@@ -55,7 +55,8 @@ std::optional<PartTransformed> partOf(const std::string& contents) {
   BinaryFile file = BinaryFile::open(table, name);
   const std::span<const std::uint8_t> bytes =
       bytesOf(contents).first(std::min(contents.size(), searchedLength));
-  return partTransformedOf(file, bytes, findKeyOf(bytes));
+  return partTransformedOf([&file] { return &file; }, bytes, contents.size() < searchedLength,
+                           findKeyOf(bytes));
 }
 
 // A run killed leaves a transformed prefix, a crash any mix of pages: the key and every range
@@ -149,7 +150,8 @@ TEST(PartTransformed, AFailingReadRaisesItsError) {
   host.failReadAt(name, 3 * start, FileCause::HardwareFailure);
   BinaryFile file = BinaryFile::open(table, name);
   const std::span<const std::uint8_t> bytes = bytesOf(contents).first(searchedLength);
-  EXPECT_THROW(partTransformedOf(file, bytes, findKeyOf(bytes)), RunError);
+  EXPECT_THROW(partTransformedOf([&file] { return &file; }, bytes, false, findKeyOf(bytes)),
+               RunError);
 }
 
 }  // namespace
