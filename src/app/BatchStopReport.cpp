@@ -26,6 +26,19 @@ std::string doneLine(const TransformOptions& options, const std::string& path, s
          (count == 1 ? " byte" : " bytes") + " transformed";
 }
 
+std::string stoppedWords(const TransformOptions& options, const std::string& path,
+                         std::int64_t done, std::int64_t length, host::CharacterSet set) {
+  const std::string where =
+      "stopped at byte " + std::to_string(done) + " of " + std::to_string(length);
+  if (options.output) return where + unfinishedOutputWords(options, set);
+  return where + "; finish it with: " + finishingCommand(options, done, path, set);
+}
+
+std::string unfinishedOutputWords(const TransformOptions& options, host::CharacterSet set) {
+  if (!options.output || *options.output == "-") return {};
+  return "; nothing written to " + quotedName(*options.output, set);
+}
+
 BatchStopReport::BatchStopReport(const TransformOptions& options, bool showProgress, Clock& clock,
                                  OutputStream& errors, host::CharacterSet set)
     : options_(options), showProgress_(showProgress), clock_(clock), errors_(errors), set_(set) {}
@@ -69,25 +82,18 @@ std::string BatchStopReport::stoppedLines(int, const host::StoppedTransform& tra
 }
 
 std::string BatchStopReport::stoppedLine(const host::StoppedTransform& transform) const {
-  const std::string done = std::to_string(transform.done);
-  const std::string length = std::to_string(transform.length);
   if (transform.done == transform.length) {
     return options_.quiet ? std::string() : line(doneLine(options_, path_, transform.length, set_));
   }
-  if (options_.output) {
-    // The output holds no whole result; the input was only read.
-    return line(quotedName(*options_.output, set_) + ": stopped at byte " + done + " of " + length +
-                ", " + quotedName(path_, set_) +
-                " is as it was: run the same command again with -f");
-  }
-  return line(quotedName(path_, set_) + ": stopped at byte " + done + " of " + length +
-              "; finish it with: " + finishingCommand(options_, transform.done, path_, set_));
+  return line(shownName(options_, path_, set_) + ": " +
+              stoppedWords(options_, path_, transform.done, transform.length, set_));
 }
 
 // Where the error left the file is not known here; the error's own report is lost, as it would
 // have been without the hold.
 std::string BatchStopReport::failedLines(int) const {
-  return linesAtTheEnd(line(shownName(options_, path_, set_) + ": failed"));
+  return linesAtTheEnd(
+      line(shownName(options_, path_, set_) + ": failed" + unfinishedOutputWords(options_, set_)));
 }
 
 std::string BatchStopReport::linesAtTheEnd(std::string currentFile) const {

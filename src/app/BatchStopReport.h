@@ -57,5 +57,12 @@ std::string shownName(const TransformOptions& options, const std::string& path,
 // The line of a file whose transform is done.
 std::string doneLine(const TransformOptions& options, const std::string& path, std::int64_t length,
                      host::CharacterSet set);
+// What a file stopped at `done` of its `length` bytes is told: in place, the command that
+// finishes it; with -o, that the output was not made.
+std::string stoppedWords(const TransformOptions& options, const std::string& path,
+                         std::int64_t done, std::int64_t length, host::CharacterSet set);
+// What follows the cause of an -o that failed: that nothing was written to the output (standard
+// output has what it was given); nothing without -o.
+std::string unfinishedOutputWords(const TransformOptions& options, host::CharacterSet set);
 
 }  // namespace varko

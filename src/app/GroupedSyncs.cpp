@@ -96,6 +96,10 @@ void GroupedSyncs::abandon() {
   }
 }
 
+void GroupedSyncs::failedAt(std::int64_t reached) {
+  stops_.failedAt(reached);
+}
+
 bool GroupedSyncs::groupEnds() const {
   return last_ || waitingBytes_ >= groupBytes || waiting_.size() >= groupFiles;
 }

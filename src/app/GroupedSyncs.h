@@ -46,6 +46,7 @@ class GroupedSyncs final : public StopRequests {
   bool requested() override;
   void release() override;
   void abandon() override;
+  void failedAt(std::int64_t reached) override;
 
  private:
   struct Waiting {

@@ -203,7 +203,11 @@ std::string finishingCommand(const TransformOptions& options, std::int64_t done,
   // finds the rest.
   command += options.repair ? " --repair" : " --from " + std::to_string(done);
   command += path.starts_with('-') ? " -- " : " ";
-  return command + quotedName(path, set);
+  command += quotedName(path, set);
+  if (options.passwordFile == "-" && options.standardInputFile) {
+    command += " < " + quotedName(*options.standardInputFile, set);
+  }
+  return command;
 }
 
 }  // namespace varko

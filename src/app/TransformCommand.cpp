@@ -18,9 +18,10 @@
 #include "cipher/KeyBytes.h"
 #include "cipher/KeyFinder.h"
 #include "cipher/StartReading.h"
+#include "cipher/TransformFailure.h"
+#include "cipher/TransformInto.h"
 #include "cipher/TransformStates.h"
 #include "files/BinaryFile.h"
-#include "files/FileCopy.h"
 #include "files/FileTable.h"
 
 namespace varko {
@@ -88,15 +89,14 @@ class TransformRun {
 
   // `last`: no file comes after it.
   FileResult inPlace(const std::string& path, bool last) {
-    madeOutput_ = nullptr;
     if (!isNewRegularFile(path)) return FileResult::Failed;
     HostPathOpening opening =
-        BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadWrite, false);
+        BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadWrite);
     if (!opening.file) return refused(path, *opening.refusal);
     if (options_.repair) return repair(*opening.file, path);
     if (const std::optional<FileResult> alone = leftAlone(*opening.file, path)) return *alone;
     groups_.expect(path, last);
-    return transform(*opening.file, path, path);
+    return transform(*opening.file, path);
   }
 
   // Before the next file: a request held since the last one ends the run here.
@@ -108,38 +108,31 @@ class TransformRun {
     return groups_.anyFailed();
   }
 
+  // One pass: each block read, transformed and written to OUTPUT ("-": standard output), which
+  // is made beside its path and put there only once whole, replacing a file there only with -f.
   FileResult intoOutput(const std::string& path, const std::string& output) {
-    madeOutput_ = nullptr;
     if (!isNewRegularFile(path)) return FileResult::Failed;
     HostPathOpening input =
-        BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadOnly, false);
+        BinaryFile::openHostPath(table_, inputNumber, path, FileAccess::ReadOnly);
     if (!input.file) return refused(path, *input.refusal);
     if (const std::optional<FileResult> alone = leftAlone(*input.file, path)) return *alone;
-    // The file it replaces goes only once there is something to replace it with.
-    if (options_.force) {
-      if (const HostAnswer<bool> removal = parts_.files.remove(output); !removal.ok()) {
-        closeAll();
-        tell(quoted(output) + ": " + *removal.refusal);
-        return FileResult::Failed;
-      }
-    }
-    // Whatever is under that name from here on is this run's.
-    madeOutput_ = &output;
-    HostPathOpening result =
-        BinaryFile::openHostPath(table_, outputNumber, output, FileAccess::ReadWrite, true);
+    HostPathOpening result = output == "-" ? BinaryFile::openStandardOutput(table_, outputNumber)
+                                           : BinaryFile::createOutput(table_, outputNumber, output,
+                                                                      *input.file, options_.force);
     if (!result.file) {
-      madeOutput_ = nullptr;
       closeAll();
       return refused(output, *result.refusal);
     }
     const std::string name = shownName(options_, path, parts_.set);
     try {
-      copyFile(*input.file, *result.file);
-      input.file->close();
+      const std::int64_t length = input.file->length();
+      if (isPastTheEnd(name, length)) return FileResult::Failed;
+      transformFileInto(*input.file, *result.file, *keyBytes_, parts_.stops, options_.from);
+      if (!options_.quiet) tell(doneLine(options_, path, length, parts_.set));
+      return FileResult::Done;
     } catch (const RunError& error) {
       return failed(name, plainWordsOf(error));
     }
-    return transform(*result.file, path, name, &output);
   }
 
   // Memory ran out somewhere in the file `path`: it fails as a refused transfer would.
@@ -175,38 +168,35 @@ class TransformRun {
     return FileResult::Failed;
   }
 
-  // A failure after the open, for `cause`: the files are closed, and an -o file made, which holds
-  // no whole result, is removed.
+  // A failure after the open, for `cause`: the files are closed, and an -o file, which holds no
+  // whole result, goes with them.
   FileResult failed(const std::string& name, std::string_view cause) {
     closeAll();
-    std::string text = name + ": " + std::string(cause);
-    if (madeOutput_ != nullptr && parts_.files.remove(*madeOutput_).value) {
-      text += " (" + quoted(*madeOutput_) + " removed)";
-    }
-    madeOutput_ = nullptr;
-    tell(text);
+    tell(name + ": " + std::string(cause) + unfinishedOutputWords(options_, parts_.set));
     return FileResult::Failed;
   }
 
-  // `path` as the command line names it, `name` as the lines name it.
-  FileResult transform(BinaryFile& file, const std::string& path, const std::string& name,
-                       const std::string* output = nullptr) {
+  // --from past the end of the file: nothing to do, and nothing made.
+  bool isPastTheEnd(const std::string& name, std::int64_t length) {
+    if (options_.from <= length) return false;
+    closeAll();
+    tell(name + ": --from " + std::to_string(options_.from) + " is past its end (" +
+         std::to_string(length) + " bytes)");
+    return true;
+  }
+
+  // Told done by its group, once synced. A failure part way through is told as a stop is: the
+  // byte reached, and the command that finishes the file once the cause is mended.
+  FileResult transform(BinaryFile& file, const std::string& path) {
+    const std::string name = quoted(path);
     try {
-      const std::int64_t length = file.length();
-      if (options_.from > length) {
-        file.close();
-        tell(name + ": --from " + std::to_string(options_.from) + " is past its end (" +
-             std::to_string(length) + " bytes)");
-        return FileResult::Failed;
-      }
-      if (output != nullptr) {
-        transformFile(file, *keyBytes_, parts_.stops, options_.from);
-        if (!options_.quiet) tell(doneLine(options_, path, length, parts_.set));
-        return FileResult::Done;
-      }
-      // Told done by its group, once synced.
+      if (isPastTheEnd(name, file.length())) return FileResult::Failed;
       transformFile(file, *keyBytes_, groups_, options_.from, Closing::SyncedLater);
       return FileResult::Done;
+    } catch (const TransformFailure& failure) {
+      return failed(
+          name, std::string(plainWordsOf(failure)) + ": " +
+                    stoppedWords(options_, path, failure.reached(), failure.length(), parts_.set));
     } catch (const RunError& error) {
       return failed(name, plainWordsOf(error));
     }
@@ -306,8 +296,6 @@ class TransformRun {
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> seen_;
   FileTable table_;
   GroupedSyncs groups_;
-  // The -o file of the file being done, once it is this run's to remove.
-  const std::string* madeOutput_ = nullptr;
 };
 
 }  // namespace
@@ -315,7 +303,7 @@ class TransformRun {
 std::optional<ExitStatus> refuseOutput(const CommandLine& line, HostFiles& files,
                                        OutputStream& errors, host::CharacterSet set) {
   const TransformOptions& options = line.transform;
-  if (!options.output) return std::nullopt;
+  if (!options.output || *options.output == "-") return std::nullopt;
   const HostAnswer<FileIdentity> output = files.identify(*options.output);
   if (!output.ok()) return std::nullopt;
   const HostAnswer<FileIdentity> input = files.identify(line.files.front());

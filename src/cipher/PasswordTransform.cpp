@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "base/AlignedBuffer.h"
 #include "cipher/KeyBytes.h"
 #include "cipher/Keystream.h"
+#include "cipher/TransformFailure.h"
 #include "files/BinaryFile.h"
 #include "seams/StopRequests.h"
 
@@ -36,14 +39,6 @@ class KeyByteChange final : public InPlaceChange {
   const KeyBytes& keyBytes_;
 };
 
-// Whether the host changed the block where it lies; its error when it stopped short.
-bool changedInPlace(BinaryFile& file, std::int64_t offset, std::size_t size,
-                    const InPlaceChange& change) {
-  const std::optional<BlockRead> changed = file.changeBlock(offset + 1, size, change);
-  if (changed && changed->failure) throw *changed->failure;
-  return changed.has_value();
-}
-
 }  // namespace
 
 KeyNumber keyNumberOf(std::string_view password) {
@@ -72,7 +67,8 @@ void transformWithin(BinaryFile& file, const KeyBytes& keyBytes, StopRequests& s
   // The host changes the blocks where they lie (one copy fewer) until it declines; from then on
   // they are read and written.
   bool inPlace = true;
-  stops.hold(file.hostPath(), length);
+  const std::string name = file.hostPath();
+  stops.hold(name, length);
   try {
     // Each block is written back before the next is read, and a failing read still writes the
     // bytes before the failing position: an error leaves every earlier byte new and every later
@@ -85,14 +81,23 @@ void transformWithin(BinaryFile& file, const KeyBytes& keyBytes, StopRequests& s
         stopped = stops.stopHere(offset);
         if (stopped) break;
         const auto size = static_cast<std::size_t>(std::min<std::int64_t>(end - offset, blockSize));
-        if (inPlace) inPlace = changedInPlace(file, offset, size, change);
+        // A failure says how far the file got: every byte before it new, every byte from it old.
+        const auto failedAt = [&](const RunError& error, std::size_t count) {
+          return TransformFailure(error, name, offset + static_cast<std::int64_t>(count), length);
+        };
+        if (inPlace) {
+          const std::optional<BlockRead> changed = file.changeBlock(offset + 1, size, change);
+          if (changed && changed->failure) throw failedAt(*changed->failure, changed->count);
+          inPlace = changed.has_value();
+        }
         if (!inPlace) {
           const auto bytes = block.bytes().first(size);
           const BlockRead read = file.readBlock(offset + 1, bytes);
           const auto done = bytes.first(read.count);
           keyBytes.xorInto(offset, done);
-          if (!done.empty()) file.writeBlock(offset + 1, done);
-          if (read.failure) throw *read.failure;
+          const BlockWrite written = file.writeBlockUntilFailure(offset + 1, done);
+          if (written.failure) throw failedAt(*written.failure, written.count);
+          if (read.failure) throw failedAt(*read.failure, read.count);
         }
         offset += static_cast<std::int64_t>(size);
       }
@@ -103,6 +108,10 @@ void transformWithin(BinaryFile& file, const KeyBytes& keyBytes, StopRequests& s
     } else {
       file.closeSyncingLater();
     }
+  } catch (const TransformFailure& failure) {
+    stops.failedAt(failure.reached());
+    stops.abandon();
+    throw;
   } catch (...) {
     stops.abandon();
     throw;

@@ -30,7 +30,8 @@ enum class Closing { Synced, SyncedLater };
 // Replaces every byte of the file from position `from` (counted from 0) on by itself xor the key
 // byte of that position, then closes the file; the bytes before `from` stay as they are. A
 // request to stop is held until the file is whole; a second one stops the transform at a block
-// boundary (the file is closed there). Either way `stops` then ends the run.
+// boundary (the file is closed there). Either way `stops` then ends the run. A failing read or
+// write part way through raises a TransformFailure, which says how far the file got.
 void transformFile(BinaryFile& file, KeyNumber key, StopRequests& stops, std::int64_t from = 0);
 // The same with the key bytes made beforehand, once for the many files of a batch, from
 // seededBy(key): they must reach to the file's length (KeyBytes::runLength of them reach to any).

@@ -10,9 +10,13 @@ namespace varko {
 RunOutcome runProgram(Console& console, FileTable& files, Clock& clock, StopRequests& stops) {
   Termination termination(console, files);
   Dialogue dialogue(console, files, clock, stops, termination);
+  std::optional<TransformFailure> partTransformed;
   try {
     try {
       dialogue.run();
+    } catch (const TransformFailure& failure) {
+      if (failure.reached() > 0) partTransformed = failure;
+      termination.endWithError(failure);
     } catch (const RunError& error) {
       termination.endWithError(error);
     } catch (const BreakPressed&) {
@@ -21,7 +25,7 @@ RunOutcome runProgram(Console& console, FileTable& files, Clock& clock, StopRequ
       termination.endNormally(ExitStatus::Failure);
     }
   } catch (const RunEnded& end) {
-    return {end.status, dialogue.overlongName()};
+    return {end.status, dialogue.overlongName(), partTransformed};
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "cipher/TransformFailure.h"
 #include "errors/ExitStatus.h"
 
 namespace varko {
@@ -18,6 +20,9 @@ struct RunOutcome {
   // without a word on its screens, so the program says why once the terminal is given back.
   // Empty for every other end.
   std::string overlongName;
+  // A transform that an error ended part way through, its file left part transformed: the
+  // program says how to finish it once the terminal is given back.
+  std::optional<TransformFailure> partTransformed;
 };
 
 // One whole run on the given console, files, clock and the host's requests to stop.

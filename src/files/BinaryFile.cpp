@@ -42,9 +42,25 @@ void closeLeaving(HostFiles& host, const OpenFile& file, std::source_location wh
   std::optional<FileCause> unsynced;
   if (!file.characterDevice)
     unsynced = later ? host.syncLater(file.handle) : host.sync(file.handle);
+  // A new file goes where it is to be only once it is on the medium; else its close removes it.
+  std::optional<FileCause> unplaced;
+  if (file.destination && !unsynced) {
+    unplaced = host.putInPlace(file.handle, file.destination->path, file.destination->replace);
+  }
   const std::optional<FileCause> refused = host.close(file.handle);
   if (unsynced) raise(syncError(*unsynced), where);
+  if (unplaced == FileCause::EntryExists) raise(ErrorNumber::FileAlreadyExists, where);
+  if (unplaced) raise(syncError(*unplaced), where);
   if (refused) raise(transferError(*refused, file.characterDevice), where);
+}
+
+// How the ends of a run close a file: a new one is unfinished and goes, unsynced.
+void closeAtTheEnd(HostFiles& host, const OpenFile& file, std::source_location where) {
+  if (file.destination) {
+    host.close(file.handle);
+  } else {
+    closeLeaving(host, file, where);
+  }
 }
 
 }  // namespace
@@ -63,8 +79,14 @@ BinaryFile BinaryFile::open(FileTable& table, std::string_view name, std::source
   HostFiles& host = table.host();
   const OpenedPath opened = openPreparedPath(host, prepared.path, where);
   try {
-    table.enter(
-        {dataFileNumber, opened.access, opened.handle, false, 0, prepared.path, opened.hostPath});
+    table.enter({dataFileNumber,
+                 opened.access,
+                 opened.handle,
+                 false,
+                 0,
+                 prepared.path,
+                 opened.hostPath,
+                 {}});
   } catch (const std::bad_alloc&) {
     host.close(opened.handle);
     raise(ErrorNumber::OutOfMemory, where);
@@ -80,24 +102,39 @@ BinaryFile BinaryFile::open(FileTable& table, std::string_view name, std::source
   return BinaryFile(table, dataFileNumber);
 }
 
-HostPathOpening BinaryFile::openHostPath(FileTable& table, int number, const std::string& path,
-                                         FileAccess access, bool create) {
-  HostFiles& host = table.host();
-  if (create) {
-    const HostResult<HostHandle> created = host.create(path);
-    if (!created.ok()) return {std::nullopt, created.failure};
-    if (const auto refused = host.close(created.value)) return {std::nullopt, refused};
-  }
-  const HostResult<HostHandle> opened = host.open(path, access);
+HostPathOpening BinaryFile::entered(FileTable& table, HostResult<HostHandle> opened,
+                                    OpenFile file) {
   if (!opened.ok()) return {std::nullopt, opened.failure};
+  const int number = file.number;
+  file.handle = opened.value;
   try {
-    table.enter(
-        {number, access, opened.value, host.isCharacterDevice(opened.value), 0, path, path});
+    table.enter(std::move(file));
   } catch (const std::bad_alloc&) {
-    host.close(opened.value);
+    table.host().close(opened.value);
     throw;
   }
   return {BinaryFile(table, number), std::nullopt};
+}
+
+HostPathOpening BinaryFile::openHostPath(FileTable& table, int number, const std::string& path,
+                                         FileAccess access) {
+  HostFiles& host = table.host();
+  const HostResult<HostHandle> opened = host.open(path, access);
+  const bool device = opened.ok() && host.isCharacterDevice(opened.value);
+  return entered(table, opened, {number, access, -1, device, 0, path, path, {}});
+}
+
+HostPathOpening BinaryFile::createOutput(FileTable& table, int number, const std::string& path,
+                                         BinaryFile& model, bool replace) {
+  const HostHandle modelHandle = model.entry(std::source_location::current()).handle;
+  return entered(table, table.host().createBeside(path, modelHandle),
+                 {number, FileAccess::ReadWrite, -1, false, 0, path, path,
+                  OpenFile::Destination{path, replace}});
+}
+
+HostPathOpening BinaryFile::openStandardOutput(FileTable& table, int number) {
+  return entered(table, table.host().openStandardOutput(),
+                 {number, FileAccess::WriteOnly, -1, true, 0, "-", "-", {}});
 }
 
 OpenFile& BinaryFile::entry(std::source_location where) {
@@ -167,10 +204,18 @@ BlockRead BinaryFile::readBlock(std::int64_t position, std::span<std::uint8_t> i
 
 void BinaryFile::writeBlock(std::int64_t position, std::span<const std::uint8_t> bytes,
                             std::source_location where) {
-  if (bytes.empty()) return;
+  const BlockWrite written = writeBlockUntilFailure(position, bytes, where);
+  if (written.failure) throw *written.failure;
+}
+
+BlockWrite BinaryFile::writeBlockUntilFailure(std::int64_t position,
+                                              std::span<const std::uint8_t> bytes,
+                                              std::source_location where) {
+  if (bytes.empty()) return {};
   const std::optional<std::int64_t> offset = offsetOf(position, bytes.size());
-  if (!offset) raise(ErrorNumber::BadRecordNumber, where);
-  OpenFile& file = entry(where);
+  if (!offset) return {0, RunError(ErrorNumber::BadRecordNumber, where)};
+  OpenFile* file = table_->find(number_);
+  if (file == nullptr) return {0, RunError(ErrorNumber::BadFileNameOrNumber, where)};
 
   HostFiles& host = table_->host();
   std::size_t done = 0;
@@ -178,20 +223,21 @@ void BinaryFile::writeBlock(std::int64_t position, std::span<const std::uint8_t>
   while (done < bytes.size()) {
     const std::size_t wanted = byteWise ? 1 : bytes.size() - done;
     const HostResult<std::size_t> written = host.write(
-        file.handle, *offset + static_cast<std::int64_t>(done), bytes.subspan(done, wanted));
+        file->handle, *offset + static_cast<std::int64_t>(done), bytes.subspan(done, wanted));
     if (written.ok() && written.value > 0) {
       const std::size_t count = std::min(written.value, wanted);
       done += count;
-      if (file.characterDevice) file.deviceByteCount += static_cast<std::int64_t>(count);
+      if (file->characterDevice) file->deviceByteCount += static_cast<std::int64_t>(count);
     } else if (wanted > 1) {
       byteWise = true;
     } else if (!written.ok()) {
-      raise(transferError(*written.failure, file.characterDevice), where);
+      return {done, RunError(transferError(*written.failure, file->characterDevice), where)};
     } else {
       // Accepted without the byte being written: the medium is full.
-      endOnAFullMedium(where);
+      return {done, leaveOnAFullMedium(where)};
     }
   }
+  return {done, std::nullopt};
 }
 
 std::optional<BlockRead> BinaryFile::changeBlock(std::int64_t position, std::size_t size,
@@ -205,15 +251,17 @@ std::optional<BlockRead> BinaryFile::changeBlock(std::int64_t position, std::siz
   if (!changed) return std::nullopt;
   if (changed->ok()) return BlockRead{size, std::nullopt};
   // No room for a page of the file: as a write that writes nothing.
-  if (*changed->failure == FileCause::MediumFull) endOnAFullMedium(where);
+  if (*changed->failure == FileCause::MediumFull) {
+    return BlockRead{changed->value, leaveOnAFullMedium(where)};
+  }
   return BlockRead{changed->value, RunError(transferError(*changed->failure, false), where)};
 }
 
 // The file leaves the table first, so that nothing is left to close at the end of the run.
-void BinaryFile::endOnAFullMedium(std::source_location where) {
+RunError BinaryFile::leaveOnAFullMedium(std::source_location where) {
   const OpenFile full = *table_->leave(number_);
   table_->host().close(full.handle);
-  raise(full.characterDevice ? ErrorNumber::DeviceIoError : ErrorNumber::DiskFull, where);
+  return RunError(full.characterDevice ? ErrorNumber::DeviceIoError : ErrorNumber::DiskFull, where);
 }
 
 void BinaryFile::close(std::source_location where) {
@@ -235,7 +283,7 @@ void syncFileGroup(FileTable& table, std::source_location where) {
 void closeAllFiles(FileTable& table, std::source_location where) {
   for (const int number : table.openNumbers()) {
     const std::optional<OpenFile> file = table.leave(number);
-    closeLeaving(table.host(), *file, where);
+    closeAtTheEnd(table.host(), *file, where);
   }
 }
 
@@ -244,7 +292,7 @@ void closeEveryFile(FileTable& table, const std::function<void(const RunError&)>
   for (const int number : table.openNumbers()) {
     const std::optional<OpenFile> file = table.leave(number);
     try {
-      closeLeaving(table.host(), *file, where);
+      closeAtTheEnd(table.host(), *file, where);
     } catch (const RunError& error) {
       refused(error);
     }

@@ -25,6 +25,13 @@ struct BlockRead {
   std::optional<RunError> failure;
 };
 
+// What a block write did: `count` bytes from its position on written, then, when it stopped
+// early, the error that the byte-wise write of the next position raised.
+struct BlockWrite {
+  std::size_t count = 0;
+  std::optional<RunError> failure;
+};
+
 // A file opened by its host path, or why the host refused it.
 struct HostPathOpening;
 
@@ -36,9 +43,17 @@ class BinaryFile {
   static BinaryFile open(FileTable& table, std::string_view name,
                          std::source_location where = std::source_location::current());
   // Opens `path` as the host names it (none of the rules of typed names, no fallback to less
-  // access) under `number`. With `create`, a missing file is created empty first.
+  // access) under `number`.
   static HostPathOpening openHostPath(FileTable& table, int number, const std::string& path,
-                                      FileAccess access, bool create);
+                                      FileAccess access);
+  // A new file under `number`, to become `path` at its close: made beside it, with the permission
+  // bits of `model`, and put in place only by its own close, once its bytes are on the medium
+  // (replacing a file there only with `replace`). Every other end of it removes it.
+  static HostPathOpening createOutput(FileTable& table, int number, const std::string& path,
+                                      BinaryFile& model, bool replace);
+  // Standard output under `number` ("-"), written in turn as a device is: no positions, nothing
+  // to sync, its length the bytes written to it.
+  static HostPathOpening openStandardOutput(FileTable& table, int number);
 
   // The name the host knows the file by, relative to the folder of drive C:.
   const std::string& hostPath(std::source_location where = std::source_location::current());
@@ -55,11 +70,14 @@ class BinaryFile {
                       std::source_location where = std::source_location::current());
   void writeBlock(std::int64_t position, std::span<const std::uint8_t> bytes,
                   std::source_location where = std::source_location::current());
+  // The same, with the failure handed back instead of raised, beside how far the write got.
+  BlockWrite writeBlockUntilFailure(std::int64_t position, std::span<const std::uint8_t> bytes,
+                                    std::source_location where = std::source_location::current());
   // A read, `change` and a write of `size` bytes in one, made by the host where the bytes lie:
   // std::nullopt where the host does not offer that for the file (readBlock and writeBlock then
   // do the work). Else `count` bytes changed, with the error that a read of the next position
   // would have raised when the change stopped short of `size`; no room for the next byte is a
-  // full medium, raised as writeBlock raises it.
+  // full medium, handed back as writeBlockUntilFailure hands it back.
   std::optional<BlockRead> changeBlock(
       std::int64_t position, std::size_t size, const InPlaceChange& change,
       std::source_location where = std::source_location::current());
@@ -71,11 +89,14 @@ class BinaryFile {
 
  private:
   BinaryFile(FileTable& table, int number) : table_(&table), number_(number) {}
+  // `file` with the handle of `opened` entered in the table, or why there is none; the handle
+  // closed again when there is no room for the entry.
+  static HostPathOpening entered(FileTable& table, HostResult<HostHandle> opened, OpenFile file);
 
   // The table entry of this file's number; 52 when the number is not open.
   OpenFile& entry(std::source_location where);
-  // A full medium: 61, once the file has left the table and is closed.
-  [[noreturn]] void endOnAFullMedium(std::source_location where);
+  // A full medium: 61 (57 for a device), once the file has left the table and is closed.
+  RunError leaveOnAFullMedium(std::source_location where);
 
   FileTable* table_;
   int number_;

@@ -1,6 +1,7 @@
 #include "files/FileOpening.h"
 
 #include <array>
+#include <optional>
 
 #include "files/FileErrors.h"
 #include "files/HostPath.h"
@@ -29,14 +30,17 @@ ErrorNumber creationError(FileCause cause) {
   }
 }
 
-// Creates the missing file empty; the new file is closed again at once. Whatever appeared under
-// the name meanwhile (a file another program made, a symbolic link) is left for the open again to
-// judge: a creation never goes through a link, nor replaces anything.
-void createEmpty(HostFiles& host, const std::string& path, std::source_location where) {
-  const HostResult<HostHandle> created = host.create(path);
-  if (created.failure == FileCause::EntryExists) return;
+// Creates the missing file empty, opened with `access` and used through that handle from then
+// on: a name is a question asked once, and a symbolic link put in its place meanwhile leads the
+// run nowhere. When something appeared under the name first (a file another program made, a
+// symbolic link), there is no handle, and the open again judges what is there: a creation never
+// goes through a link, nor replaces anything.
+std::optional<HostHandle> createEmpty(HostFiles& host, const std::string& path, FileAccess access,
+                                      std::source_location where) {
+  const HostResult<HostHandle> created = host.create(path, access);
+  if (created.failure == FileCause::EntryExists) return std::nullopt;
   if (!created.ok()) raise(creationError(*created.failure), where);
-  if (const auto refused = host.close(created.value)) raise(transferError(*refused, false), where);
+  return created.value;
 }
 
 }  // namespace
@@ -46,9 +50,9 @@ OpenedPath openPreparedPath(HostFiles& host, std::string_view preparedPath,
   const HostResult<std::string> path = hostPathOf(host, preparedPath);
   if (!path.ok()) raise(ErrorNumber::PathFileAccessError, where);
 
-  // After the file has been created, its absence or that of its directory is no longer a
-  // question of the name.
-  bool created = false;
+  // Once a creation has found something under the name, its absence or that of its directory is
+  // no longer a question of the name.
+  bool entryAppeared = false;
   std::size_t attempt = 0;
   for (;;) {
     const FileAccess access = accessesInTurn[attempt];
@@ -62,12 +66,14 @@ OpenedPath openPreparedPath(HostFiles& host, std::string_view preparedPath,
             where);
     }
     if (cause == FileCause::DirectoryMissing) {
-      raise(created ? ErrorNumber::PathFileAccessError : ErrorNumber::PathNotFound, where);
+      raise(entryAppeared ? ErrorNumber::PathFileAccessError : ErrorNumber::PathNotFound, where);
     }
     if (cause == FileCause::FileMissing) {
-      if (created) raise(ErrorNumber::FileNotFound, where);
-      createEmpty(host, path.value, where);
-      created = true;
+      if (entryAppeared) raise(ErrorNumber::FileNotFound, where);
+      if (const auto handle = createEmpty(host, path.value, access, where)) {
+        return {*handle, access, path.value};
+      }
+      entryAppeared = true;
       continue;
     }
     raise(hardwareError(cause).value_or(ErrorNumber::PathFileAccessError), where);

@@ -15,9 +15,10 @@ struct OpenedPath {
   std::string hostPath;
 };
 
-// Opens a prepared path for reading and writing. A file that does not exist is created empty
-// and opened again; an open refused for lack of access is tried again for writing only, then
-// for reading only. Every other refusal raises its RunError at `where`.
+// Opens a prepared path for reading and writing. A file that does not exist is created empty,
+// and the handle of the creation is the one used; an open refused for lack of access is tried
+// again for writing only, then for reading only. Every other refusal raises its RunError at
+// `where`.
 OpenedPath openPreparedPath(HostFiles& host, std::string_view preparedPath,
                             std::source_location where);
 

@@ -22,6 +22,14 @@ struct OpenFile {
   std::string path;
   // Where the prepared path led on the host: the name that the host's own tools know it by.
   std::string hostPath;
+
+  // A new file of the command line, made beside the path it is to have: put there by its close
+  // once whole, and removed by every other end.
+  struct Destination {
+    std::string path;
+    bool replace = false;
+  };
+  std::optional<Destination> destination;
 };
 
 // The table of open files, at most one per number, and the host calls that reach them.

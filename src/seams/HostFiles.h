@@ -95,9 +95,11 @@ class HostFiles {
   // without waiting: a file that another open holds locked is refused as a sharing violation. A
   // directory is refused for lack of access.
   virtual HostResult<HostHandle> open(const std::string& path, FileAccess access) = 0;
-  // Creates a missing file of length 0 and opens it for writing. Whatever is there under the name
-  // already is neither followed nor replaced: FileCause::EntryExists.
-  virtual HostResult<HostHandle> create(const std::string& path) = 0;
+  // Creates a missing file of length 0 and opens it with `access`, locked as `open` locks: the
+  // handle is the new file's own, so whatever takes the name afterwards is never reached through
+  // it. Whatever is there under the name already is neither followed nor replaced:
+  // FileCause::EntryExists.
+  virtual HostResult<HostHandle> create(const std::string& path, FileAccess access) = 0;
   // Hands the bytes written so far to the medium and waits until they are there. A device that
   // keeps nothing has nothing to sync.
   virtual std::optional<FileCause> sync(HostHandle handle) = 0;
@@ -143,14 +145,26 @@ class HostFiles {
   virtual HostResult<std::string> hostNameIn(const std::string& directory,
                                              std::string_view component) = 0;
 
-  // The command line's calls, on host paths as given (a final symbolic link followed, except by
-  // remove): what `path` is; its removal (the value false when there was nothing to remove); and
-  // up to `into.size()` bytes from its start, read without a lock and without waiting for a
-  // writer (the count read).
+  // The command line's calls, on host paths as given (a final symbolic link followed): what
+  // `path` is; and up to `into.size()` bytes from its start, read without a lock and without
+  // waiting for a writer (the count read).
   virtual HostAnswer<FileIdentity> identify(const std::string& path) = 0;
-  virtual HostAnswer<bool> remove(const std::string& path) = 0;
   virtual HostAnswer<std::size_t> readStart(const std::string& path,
                                             std::span<std::uint8_t> into) = 0;
+  // The command line's new files. `createBeside` makes an empty file in the folder of `path`,
+  // under a name of its own, exclusively, opened for reading and writing and locked; its
+  // permission bits are those of the open file `model` that the process's file mode mask lets
+  // through. `putInPlace` then gives that file the name `path` (as given to createBeside) in one
+  // step and hands the folder's entry to the medium; what is there under `path` is replaced only
+  // with `replace`, else FileCause::EntryExists. Closed before that (or ended by a signal), the
+  // file is removed: it never shows under `path` unfinished.
+  virtual HostResult<HostHandle> createBeside(const std::string& path, HostHandle model) = 0;
+  virtual std::optional<FileCause> putInPlace(HostHandle handle, const std::string& path,
+                                              bool replace) = 0;
+  // Standard output, for bytes written in turn: a handle of its own, not locked; each write goes
+  // after the one before whatever its offset, nothing is synced, and a reader that has gone makes
+  // a refused write, never the end of the process.
+  virtual HostResult<HostHandle> openStandardOutput() = 0;
 };
 
 }  // namespace varko

@@ -30,6 +30,9 @@ class StopRequests {
   // The transform has ended by an error, somewhere after the last boundary: a request that was
   // held ends the run now, as it would have when it came, and this does not return then.
   virtual void abandon() = 0;
+  // Before abandon, when the error left the file exactly transformed up to `reached` (every byte
+  // before it new, every byte from it on old): the run then ends as a stop there would.
+  virtual void failedAt(std::int64_t /*reached*/) {}
 };
 
 }  // namespace varko

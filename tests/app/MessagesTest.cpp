@@ -33,6 +33,12 @@ TEST(Messages, TheFinishingCommandGivesEachNameBackAsOneShellWord) {
       // A repair stopped is finished by the same repair, which finds what is left.
       {{.keyNumber = 646, .repair = true}, "-big", "varko -k 646 --repair -- -big"},
       {{.repair = true}, "A.TXT", "varko --repair A.TXT"},
+      // The password comes again from the file standard input was, when a shell can name it.
+      {{.passwordFile = "-", .standardInputFile = "/home/me/pw file"},
+       "A.TXT",
+       "varko -p - --from 2883584 A.TXT < '/home/me/pw file'"},
+      // The dialogue's file: the password is asked again, as the dialogue asked it.
+      {{}, "NOTES.TXT", "varko --from 2883584 NOTES.TXT"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(finishingCommand(c.options, 2883584, c.path, utf8), c.command) << c.path;

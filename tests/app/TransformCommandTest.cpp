@@ -74,19 +74,27 @@ const std::string first = "The first file of three.\r\n";
 const std::string second = "The second, which the disk lets down.\r\n";
 const std::string third = "The third, done all the same.\r\n";
 
-// A file that fails is told with its cause; the files before and after it are done, and the
-// status says that one failed.
+// A file that fails is told with its cause and, when it failed part way, where it stopped and
+// the command that finishes it; the files before and after it are done, and the status says
+// that one failed.
 TEST_F(TransformCommandTest, AFailureOnTheSecondOfThreeFilesLeavesTheOthersDone) {
   struct Case {
     std::string_view fault;
     void (*inject)(FaultyFiles&);
     std::size_t newUpTo;  // the bytes of the second file that hold their new value
+    std::string_view told;
   };
+  const std::string stoppedAt5 =
+      "varko: B.TXT: Input/output error: stopped at byte 5 of 39; finish it with: varko -k 646 "
+      "--from 5 B.TXT\n";
   const std::vector<Case> cases = {
-      {"read", [](FaultyFiles& f) { f.failReadAt("B.TXT", 5, FileCause::HardwareFailure); }, 5},
-      {"write", [](FaultyFiles& f) { f.failWriteAt("B.TXT", 5, FileCause::HardwareFailure); }, 5},
+      {"read", [](FaultyFiles& f) { f.failReadAt("B.TXT", 5, FileCause::HardwareFailure); }, 5,
+       stoppedAt5},
+      {"write", [](FaultyFiles& f) { f.failWriteAt("B.TXT", 5, FileCause::HardwareFailure); }, 5,
+       stoppedAt5},
+      // Where a refused sync left the bytes is not known: there is nothing to finish from.
       {"sync", [](FaultyFiles& f) { f.refuseSyncOf("B.TXT", FileCause::HardwareFailure); },
-       second.size()},
+       second.size(), "varko: B.TXT: Input/output error\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -101,10 +109,8 @@ TEST_F(TransformCommandTest, AFailureOnTheSecondOfThreeFilesLeavesTheOthersDone)
     EXPECT_EQ(files.contents("B.TXT"),
               referenceTransform(second, password).substr(0, c.newUpTo) + second.substr(c.newUpTo));
     EXPECT_EQ(files.contents("C.TXT"), referenceTransform(third, password));
-    EXPECT_EQ(errors.bytes(),
-              "varko: A.TXT: 26 bytes transformed\n"
-              "varko: B.TXT: Input/output error\n"
-              "varko: C.TXT: 31 bytes transformed\n");
+    EXPECT_EQ(errors.bytes(), "varko: A.TXT: 26 bytes transformed\n" + std::string(c.told) +
+                                  "varko: C.TXT: 31 bytes transformed\n");
     EXPECT_EQ(files.openHandles(), 0);
   }
 }
@@ -118,8 +124,8 @@ TEST_F(TransformCommandTest, EveryFileDoneIsASuccess) {
             (std::vector<std::string>{"A.TXT then B.TXT C.TXT", "B.TXT then C.TXT", "C.TXT then"}));
 }
 
-// -o -f removes the old output only once the input is open: an input that cannot be opened
-// leaves it as it was.
+// -o -f makes nothing before the input is open: an input that cannot be opened leaves the old
+// output as it was.
 TEST_F(TransformCommandTest, TheOutputIsReplacedOnlyOnceTheInputHasOpened) {
   struct Case {
     std::string_view name;
@@ -145,7 +151,7 @@ TEST_F(TransformCommandTest, TheOutputIsReplacedOnlyOnceTheInputHasOpened) {
     EXPECT_EQ(run({"-k", "646", "-f", "-o", "OUT.TXT", "IN.TXT"}), ExitStatus::Failure);
 
     EXPECT_EQ(files.contents("OUT.TXT"), "the old output");
-    EXPECT_FALSE(called("remove OUT.TXT"));
+    EXPECT_FALSE(called("create OUT.TXT~ rw"));
     EXPECT_EQ(errors.bytes(), c.told);
   }
 }
@@ -157,12 +163,125 @@ TEST_F(TransformCommandTest, TheOutputReplacedHoldsTheResultAndTheInputStaysAsIt
 
   EXPECT_EQ(files.contents("OUT.TXT"), referenceTransform(first, password));
   EXPECT_EQ(files.contents("IN.TXT"), first);
+  // Replaced in one step, once the new file is whole and on the medium.
   const auto& calls = files.calls();
   const auto opened = std::find(calls.begin(), calls.end(), "open IN.TXT r");
-  const auto removed = std::find(calls.begin(), calls.end(), "remove OUT.TXT");
-  ASSERT_NE(removed, calls.end());
-  EXPECT_LT(opened, removed);
+  const auto synced = std::find(calls.begin(), calls.end(), "sync OUT.TXT~");
+  const auto placed = std::find(calls.begin(), calls.end(), "place OUT.TXT~ as OUT.TXT");
+  ASSERT_NE(placed, calls.end());
+  EXPECT_LT(opened, synced);
+  EXPECT_LT(synced, placed);
   EXPECT_EQ(errors.bytes(), "varko: IN.TXT -> OUT.TXT: 26 bytes transformed\n");
+}
+
+// A failure part way through is told with what was done about it; the file finished by the
+// command it names, once the cause is mended, is the whole transform.
+TEST_F(TransformCommandTest, AFullDiskOrASizeLimitPartWayNamesTheCommandThatFinishesTheFile) {
+  struct Case {
+    std::string_view name;
+    void (*inject)(FaultyFiles&);
+    std::string_view cause;
+  };
+  const std::vector<Case> cases = {
+      {"full disk", [](FaultyFiles& f) { f.fillUpAt("B.TXT", 17); }, "No space left on device"},
+      {"size limit", [](FaultyFiles& f) { f.failWriteAt("B.TXT", 17, FileCause::Other); },
+       "Cannot be read or written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultyFiles failing;
+    failing.addFile("B.TXT", second);
+    c.inject(failing);
+    files = failing;
+    errors = test::StringOutput();
+    EXPECT_EQ(run({"-q", "-k", "646", "B.TXT"}), ExitStatus::Failure);
+    const std::string prefix = "varko: B.TXT: " + std::string(c.cause) +
+                               ": stopped at byte 17 of 39; finish it with: varko ";
+    ASSERT_TRUE(errors.bytes().starts_with(prefix)) << errors.bytes();
+    EXPECT_EQ(files.openHandles(), 0);
+
+    // The cause mended: the same file on a disk with room.
+    const std::string command = errors.bytes().substr(prefix.size());
+    const std::string halfDone = files.contents("B.TXT");
+    files = FaultyFiles();
+    files.addFile("B.TXT", halfDone);
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < command.size();) {
+      const std::size_t end = command.find_first_of(" \n", at);
+      words.push_back(command.substr(at, end - at));
+      at = end + 1;
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"-k", "646", "--from", "17", "B.TXT"}));
+    errors = test::StringOutput();
+    EXPECT_EQ(run(std::vector<std::string_view>(words.begin(), words.end())), ExitStatus::Success);
+    EXPECT_EQ(files.contents("B.TXT"), referenceTransform(second, password));
+  }
+}
+
+// An -o that fails part way leaves no output and no new file beside it, and says so; a file it
+// was to replace stays as it was.
+TEST_F(TransformCommandTest, AnOutputThatFailsPartWayLeavesNothing) {
+  struct Case {
+    std::string_view name;
+    void (*inject)(FaultyFiles&);
+    std::string_view told;
+  };
+  const std::vector<Case> cases = {
+      {"read", [](FaultyFiles& f) { f.failReadAt("IN.TXT", 3, FileCause::HardwareFailure); },
+       "varko: IN.TXT -> OUT.TXT: Input/output error; nothing written to OUT.TXT\n"},
+      {"full disk", [](FaultyFiles& f) { f.fillUpAt("OUT.TXT~", 3); },
+       "varko: IN.TXT -> OUT.TXT: No space left on device; nothing written to OUT.TXT\n"},
+      {"sync", [](FaultyFiles& f) { f.refuseSyncOf("OUT.TXT~", FileCause::MediumFull); },
+       "varko: IN.TXT -> OUT.TXT: No space left on device; nothing written to OUT.TXT\n"},
+      {"placing", [](FaultyFiles& f) { f.refusePutInPlace(FileCause::LackOfAccess); },
+       "varko: IN.TXT -> OUT.TXT: Cannot be read or written; nothing written to OUT.TXT\n"},
+  };
+  for (const bool replacing : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (replacing ? " -f" : ""));
+      files = FaultyFiles();
+      errors = test::StringOutput();
+      files.addFile("IN.TXT", first);
+      if (replacing) files.addFile("OUT.TXT", "the old output");
+      c.inject(files);
+
+      EXPECT_EQ(run({"-k", "646", "-f", "-o", "OUT.TXT", "IN.TXT"}), ExitStatus::Failure);
+
+      EXPECT_EQ(errors.bytes(), c.told);
+      EXPECT_EQ(files.contents("OUT.TXT"), replacing ? "the old output" : "");
+      EXPECT_EQ(files.exists("OUT.TXT"), replacing);
+      EXPECT_FALSE(files.exists("OUT.TXT~"));
+      EXPECT_EQ(files.contents("IN.TXT"), first);
+      EXPECT_EQ(files.openHandles(), 0);
+    }
+  }
+}
+
+// The output is never readable by more than the input: it takes the input's permission bits.
+TEST_F(TransformCommandTest, TheOutputHasThePermissionBitsOfTheInput) {
+  for (const unsigned bits : {0600u, 0640u, 0644u}) {
+    files = FaultyFiles();
+    files.addFile("IN.TXT", first).setPermissions("IN.TXT", bits);
+    EXPECT_EQ(run({"-q", "-k", "646", "-o", "OUT.TXT", "IN.TXT"}), ExitStatus::Success);
+    EXPECT_EQ(files.permissionsOf("OUT.TXT"), bits);
+  }
+}
+
+// "-o -" writes the result to standard output; a reader that has gone is an error of that file.
+TEST_F(TransformCommandTest, DashWritesTheResultToStandardOutput) {
+  files.addFile("IN.TXT", first).addFile("-", "");
+  EXPECT_EQ(run({"-k", "646", "-o", "-", "IN.TXT"}), ExitStatus::Success);
+  EXPECT_EQ(files.contents("-"), referenceTransform(first, password));
+  EXPECT_EQ(errors.bytes(), "varko: IN.TXT -> -: 26 bytes transformed\n");
+  EXPECT_FALSE(called("sync -"));
+
+  files = FaultyFiles();
+  errors = test::StringOutput();
+  files.addFile("IN.TXT", first);
+  files.failWriteAt("-", 0, FileCause::Other);
+  EXPECT_EQ(run({"-k", "646", "-o", "-", "IN.TXT"}), ExitStatus::Failure);
+  EXPECT_EQ(errors.bytes(), "varko: IN.TXT -> -: Input/output error\n");
+  EXPECT_EQ(files.openHandles(), 0);
 }
 
 // Without -f an existing output is refused before anything is opened, and -o naming the input
@@ -363,8 +482,8 @@ TEST_F(TransformCommandTest, RunningOutOfMemoryFailsTheFileAndLeavesNoOutput) {
        "varko: C.TXT: 31 bytes transformed\n",
        {referenceTransform(first, password), second, referenceTransform(third, password)}},
       {{"-k", "646", "-o", "OUT.TXT", "A.TXT"},
-       "open OUT.TXT rw",
-       "varko: A.TXT -> OUT.TXT: Cannot allocate memory (OUT.TXT removed)\n",
+       "create OUT.TXT~ rw",
+       "varko: A.TXT -> OUT.TXT: Cannot allocate memory; nothing written to OUT.TXT\n",
        {first, second, third}},
   };
   for (const Case& c : cases) {
@@ -383,6 +502,7 @@ TEST_F(TransformCommandTest, RunningOutOfMemoryFailsTheFileAndLeavesNoOutput) {
                                         files.contents("C.TXT")}),
               c.contents);
     EXPECT_FALSE(files.identify("OUT.TXT").ok());
+    EXPECT_FALSE(files.exists("OUT.TXT~"));
     EXPECT_EQ(files.openHandles(), 0);
   }
 }

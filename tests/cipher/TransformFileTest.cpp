@@ -11,6 +11,7 @@
 
 #include "base/AlignedBuffer.h"
 #include "cipher/PasswordTransform.h"
+#include "cipher/TransformFailure.h"
 #include "files/BinaryFile.h"
 #include "files/FileErrors.h"
 #include "files/FileTable.h"
@@ -251,7 +252,7 @@ TEST_F(TransformFile, RequestToStopIsMetAtABlockBoundaryAfterTheFileIsClosed) {
 }
 
 // After a failure every byte before the failing position holds its new value and every byte
-// from it on its old one; nothing is closed or retried.
+// from it on its old one, and the failure says where that is; nothing is closed or retried.
 TEST_F(TransformFile, FailureLeavesTheFileSplitAtTheFailingPosition) {
   enum class Fault { read, write, full };
   struct Case {
@@ -292,10 +293,13 @@ TEST_F(TransformFile, FailureLeavesTheFileSplitAtTheFailingPosition) {
     try {
       transformFile(file, keyNumberOf("pw"), stops);
       ADD_FAILURE() << "no error at " << c.offset;
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.errorNumber(), c.error) << c.offset;
+    } catch (const TransformFailure& failure) {
+      EXPECT_EQ(failure.errorNumber(), c.error) << c.offset;
+      EXPECT_EQ(failure.reached(), c.offset);
     }
-    EXPECT_EQ(stops.calls().back(), "abandon") << c.offset;
+    ASSERT_GE(stops.calls().size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(stops.calls().end() - 2, stops.calls().end()),
+              (std::vector<std::string>{"failed at " + std::to_string(c.offset), "abandon"}));
     const std::string now = faulty.contents(name);
     const auto split = static_cast<std::size_t>(c.offset);
     EXPECT_TRUE(now.substr(0, split) == after.substr(0, split)) << c.offset;
@@ -387,6 +391,8 @@ TEST(TransformInPlace, SameBytesBoundariesAndErrorsAsReadingAndWriting) {
     for (int i = 0; i < boundaries; ++i) {
       expected.push_back("stop? " + std::to_string(std::min(i * block, length)));
     }
+    // A failure says where it left the file, as a stop there would.
+    if (c.error) expected.push_back("failed at " + std::to_string(c.failAt));
     expected.emplace_back(c.error ? "abandon" : "release");
     EXPECT_EQ(stops.calls(), expected);
   }
@@ -401,7 +407,16 @@ class LargeZeroFile : public HostFiles {
   }
 
   HostResult<HostHandle> open(const std::string&, FileAccess) override { return {3, {}}; }
-  HostResult<HostHandle> create(const std::string&) override { return {-1, FileCause::Other}; }
+  HostResult<HostHandle> create(const std::string&, FileAccess) override {
+    return {-1, FileCause::Other};
+  }
+  HostResult<HostHandle> createBeside(const std::string&, HostHandle) override {
+    return {-1, FileCause::Other};
+  }
+  std::optional<FileCause> putInPlace(HostHandle, const std::string&, bool) override {
+    return FileCause::Other;
+  }
+  HostResult<HostHandle> openStandardOutput() override { return {-1, FileCause::Other}; }
   std::optional<FileCause> sync(HostHandle) override { return std::nullopt; }
   std::optional<FileCause> close(HostHandle) override { return std::nullopt; }
   HostResult<std::size_t> read(HostHandle, std::int64_t offset,
@@ -432,7 +447,6 @@ class LargeZeroFile : public HostFiles {
     return {std::string(component), {}};
   }
   HostAnswer<FileIdentity> identify(const std::string&) override { return {{}, "unused"}; }
-  HostAnswer<bool> remove(const std::string&) override { return {false, "unused"}; }
   HostAnswer<std::size_t> readStart(const std::string&, std::span<std::uint8_t>) override {
     return {0, "unused"};
   }

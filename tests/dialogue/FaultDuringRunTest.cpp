@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cipher/PasswordTransform.h"
+#include "cipher/TransformFailure.h"
 #include "errors/RunError.h"
 #include "support/fakes/ReferenceKeystream.h"
 #include "support/fakes/ReportPattern.h"
@@ -108,6 +109,18 @@ TEST_P(FaultDuringTheTransform, IsReportedAndLeavesTheFileClosedBeforeTheKeyWait
   EXPECT_EQ(run.row(6), "Hit any key to return to system");
   EXPECT_TRUE(run.files.contents("DATA.BIN") == leftBy(GetParam().operation))
       << "the file does not hold the new bytes before the fault and the old ones after it";
+  // A file left part transformed is named with the byte reached, for the line that says how to
+  // finish it once the terminal is given back.
+  const std::optional<TransformFailure>& part = run.outcome.partTransformed;
+  const Operation operation = GetParam().operation;
+  const bool partWay = operation == Operation::Read || operation == Operation::Write ||
+                       operation == Operation::FullMedium;
+  ASSERT_EQ(part.has_value(), partWay);
+  if (partWay) {
+    EXPECT_EQ(part->file(), "DATA.BIN");
+    EXPECT_EQ(part->reached(), faultOffset);
+    EXPECT_EQ(part->length(), fileSize);
+  }
 
   // The last host call closes the file; only then the key wait discards and reads.
   const Timeline& timeline = run.timeline;

@@ -87,7 +87,8 @@ TEST(CommandLine, AWrongCommandLineGetsOneLineAndAHintAndStatus2) {
       {{"-k", "1", "-o", "OUT", "F", "G"}, "-o takes exactly one FILE"},
       {{"-k", "1", "-f", "F"}, "-f goes with -o"},
       {{"--find-key"}, "--find-key needs at least one FILE"},
-      {{"--find-key", "-k", "1", "F"}, "--find-key takes no transform options: only -v or --porcelain, and FILEs"},
+      {{"--find-key", "-k", "1", "F"},
+       "--find-key takes no transform options: only -v or --porcelain, and FILEs"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -105,6 +106,36 @@ TEST(CommandLine, AWrongCommandLineGetsOneLineAndAHintAndStatus2) {
     EXPECT_EQ(run.fileNames(), std::vector<std::string>{"F"});
     EXPECT_TRUE(sameTerminalSettings(run.settingsBefore(), run.settingsNow()));
   }
+}
+
+// Standard output carries the answer that was asked for; when it cannot take it (a full disk),
+// the run says so and is no success, as coreutils' tools are not.
+TEST(CommandLine, AnAnswerThatStandardOutputCannotTakeIsAWriteErrorAndStatus1) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
+                                                    {"--version"},
+                                                    {"--find-key", "F"},
+                                                    {"--find-key", "--porcelain", "F"}}) {
+    SCOPED_TRACE(arguments.back());
+    PtyRun run({.standardOutputPath = "/dev/full", .arguments = arguments});
+    run.writeFile("F", "plain text, not encrypted");
+    run.start();
+    ASSERT_TRUE(run.waitForExit(10s));
+    EXPECT_EQ(run.exitCode(), 1);
+    EXPECT_EQ(withoutCarriageReturns(run.received()),
+              "varko: write error: No space left on device\n");
+    EXPECT_EQ(run.readFile("F"), "plain text, not encrypted");
+  }
+}
+
+// A reader that has gone (`varko --find-key * | head -1`) took what it wanted: no success, and
+// no word about it.
+TEST(CommandLine, AnAnswerNobodyReadsAnyMoreIsStatus1WithoutAWord) {
+  PtyRun run({.standardOutputToClosedPipe = true, .arguments = {"--find-key", "F"}});
+  run.writeFile("F", "plain text, not encrypted");
+  run.start();
+  ASSERT_TRUE(run.waitForExit(10s));
+  EXPECT_EQ(run.exitCode(), 1);
+  EXPECT_EQ(run.received(), "");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/CommandLineRuns.h"
 #include "e2e/QuickProgram.h"
 #include "support/fakes/ReferenceKeystream.h"
 #include "support/pty/DialogueScreens.h"
@@ -171,54 +172,6 @@ TEST(TransformCommand, FromFinishesAFileDoneUpToThatPosition) {
     EXPECT_EQ(run.exitCode(), 0) << errors(run);
     EXPECT_TRUE(run.readFile("DATA") == whole);
   }
-}
-
-// What the process has handed to write calls so far, as the kernel counts it.
-std::int64_t bytesWritten(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  std::string field;
-  std::int64_t value = 0;
-  while (io >> field >> value) {
-    if (field == "wchar:") return value;
-  }
-  return -1;
-}
-
-// Stops the process (SIGSTOP) once its transform has written a first block; a quiet run with
-// the key given writes nothing else. Returns the bytes written by then, or fails the test and
-// returns -1 when nothing was written or the process did not stop in time.
-std::int64_t stopMidTransform(PtyRun& run) {
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (bytesWritten(run.pid()) <= 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ADD_FAILURE() << "the transform wrote nothing\n" << run.received();
-      return -1;
-    }
-    std::this_thread::sleep_for(100us);
-  }
-  run.sendSignal(SIGSTOP);
-  if (!run.waitUntilStopped()) {
-    ADD_FAILURE() << "the run did not stop\n" << run.received();
-    return -1;
-  }
-  return bytesWritten(run.pid());
-}
-
-std::string largeContent() {
-  std::string content(std::size_t{128} << 20, '\0');
-  std::uint64_t state = 0x5EED;
-  for (char& byte : content) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    byte = static_cast<char>(state >> 56);
-  }
-  return content;
-}
-
-std::vector<std::string> wordsOf(const std::string& text) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
 }
 
 // Two requests to stop during a transform: each is told as it comes, the file stops at a block
@@ -651,8 +604,8 @@ TEST(TransformCommand, RunningOutOfMemoryEndsWithAMessageAndLeavesNothingHalfMad
     ranOut = true;
     EXPECT_EQ(limited.exitCode(), 1);
     EXPECT_TRUE(std::regex_match(errors(limited),
-                                 std::regex("varko: (IN -> OUT: Cannot allocate memory \\(OUT "
-                                            "removed\\)|out of memory)\n")))
+                                 std::regex("varko: (IN -> OUT: Cannot allocate memory; nothing "
+                                            "written to OUT|out of memory)\n")))
         << errors(limited);
     EXPECT_EQ(limited.fileNames(), std::vector<std::string>{"IN"});
   }

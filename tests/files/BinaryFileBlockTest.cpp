@@ -102,6 +102,31 @@ TEST_F(BlockTest, FailedBlockReadReportsTheErrorOfItsPosition) {
             original().substr(failingOffset - 10, 10));
 }
 
+TEST_F(BlockTest, FailedBlockWriteReportsHowFarItGot) {
+  struct Case {
+    bool full;
+    int error;
+  };
+  for (const Case c : {Case{false, 70}, Case{true, 61}}) {
+    FaultyFiles faulty;
+    FileTable files{faulty};
+    faulty.addFile("DATA.BIN", original());
+    if (c.full) {
+      faulty.fillUpAt("DATA.BIN", failingOffset);
+    } else {
+      faulty.failWriteAt("DATA.BIN", failingOffset, FileCause::LockViolation);
+    }
+    BinaryFile file = BinaryFile::open(files, "DATA.BIN");
+    const std::vector<std::uint8_t> block(blockSize, 'x');
+    const BlockWrite written = file.writeBlockUntilFailure(failingOffset - 9, block);
+    EXPECT_EQ(written.count, 10u) << c.error;
+    ASSERT_TRUE(written.failure);
+    EXPECT_EQ(written.failure->number(), c.error);
+    EXPECT_EQ(faulty.contents("DATA.BIN").substr(failingOffset - 10, 11),
+              std::string(10, 'x') + original()[failingOffset]);
+  }
+}
+
 TEST_F(BlockTest, BlockReadPastTheEndFillsZeros) {
   BinaryFile file = BinaryFile::open(table, "DATA.BIN");
   std::vector<std::uint8_t> block(20, 0xEE);

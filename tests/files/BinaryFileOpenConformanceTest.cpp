@@ -1,5 +1,5 @@
-// The open's later attempts: the open after a creation, the attempts with less access, and
-// the switch of a character device to raw transfer.
+// The open's later attempts: the open after a creation found the name taken, the attempts with less
+// access, and the switch of a character device to raw transfer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,32 +36,36 @@ class LaterAttempt : public ::testing::Test {
   FileTable table{host};
 };
 
-class RefusedOpenOfTheCreatedFile : public LaterAttempt,
-                                    public ::testing::WithParamInterface<Refusal> {};
+class RefusedOpenOfAnEntryThatAppeared : public LaterAttempt,
+                                         public ::testing::WithParamInterface<Refusal> {};
 
-// The file exists now: its absence, or that of its directory, no longer means a missing name.
-TEST_P(RefusedOpenOfTheCreatedFile, GivesItsOwnError) {
-  host.refuseOpenOnceCreated("NOTES.TXT", FileAccess::ReadWrite, GetParam().cause);
+// Something took the name between the open that found no file and the creation: the open again
+// judges what is there, and its absence, or that of its directory, no longer means a missing
+// name.
+TEST_P(RefusedOpenOfAnEntryThatAppeared, GivesItsOwnError) {
+  host.addFile("NOTES.TXT");
+  host.refuseOpen("NOTES.TXT", FileAccess::ReadWrite, FileCause::FileMissing);
+  host.refuseOpenAfterCreation("NOTES.TXT", FileAccess::ReadWrite, GetParam().cause);
   EXPECT_EQ(openError(), GetParam().error);
-  EXPECT_EQ(host.calls(), (Calls{"open NOTES.TXT rw", "create NOTES.TXT", "close NOTES.TXT",
-                                 "open NOTES.TXT rw"}));
+  EXPECT_EQ(host.calls(), (Calls{"open NOTES.TXT rw", "create NOTES.TXT rw", "open NOTES.TXT rw"}));
   EXPECT_FALSE(table.isOpen(1));
-  EXPECT_TRUE(host.exists("NOTES.TXT"));
   EXPECT_EQ(host.openHandles(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, RefusedOpenOfTheCreatedFile,
+INSTANTIATE_TEST_SUITE_P(Causes, RefusedOpenOfAnEntryThatAppeared,
                          ::testing::Values(Refusal{FileCause::FileMissing, 53},
                                            Refusal{FileCause::DirectoryMissing, 75},
                                            Refusal{FileCause::NoFreeHandle, 75},
                                            Refusal{FileCause::Other, 75},
                                            Refusal{FileCause::DriveNotReady, 71}));
 
-TEST_F(LaterAttempt, CreatedFileRefusedForLackOfAccessFallsBackToLessAccess) {
-  host.refuseOpenOnceCreated("NOTES.TXT", FileAccess::ReadWrite, FileCause::LackOfAccess);
+TEST_F(LaterAttempt, EntryThatAppearedRefusedForLackOfAccessFallsBackToLessAccess) {
+  host.addFile("NOTES.TXT");
+  host.refuseOpen("NOTES.TXT", FileAccess::ReadWrite, FileCause::FileMissing);
+  host.refuseOpenAfterCreation("NOTES.TXT", FileAccess::ReadWrite, FileCause::LackOfAccess);
   BinaryFile::open(table, "NOTES.TXT");
-  EXPECT_EQ(host.calls(), (Calls{"open NOTES.TXT rw", "create NOTES.TXT", "close NOTES.TXT",
-                                 "open NOTES.TXT rw", "open NOTES.TXT w"}));
+  EXPECT_EQ(host.calls(), (Calls{"open NOTES.TXT rw", "create NOTES.TXT rw", "open NOTES.TXT rw",
+                                 "open NOTES.TXT w"}));
   EXPECT_EQ(table.find(1)->access, FileAccess::WriteOnly);
 }
 
@@ -83,11 +87,10 @@ INSTANTIATE_TEST_SUITE_P(Causes, RefusedWriteOnlyAttempt,
                                            Refusal{FileCause::Other, 75},
                                            Refusal{FileCause::WriteFault, 25}));
 
-TEST_F(LaterAttempt, FileMissingAtTheWriteOnlyAttemptIsCreatedAndOpenedWriteOnly) {
+TEST_F(LaterAttempt, FileMissingAtTheWriteOnlyAttemptIsCreatedWriteOnly) {
   host.refuseOpen("NOTES.TXT", FileAccess::ReadWrite, FileCause::LackOfAccess);
   BinaryFile::open(table, "NOTES.TXT");
-  EXPECT_EQ(host.calls(), (Calls{"open NOTES.TXT rw", "open NOTES.TXT w", "create NOTES.TXT",
-                                 "close NOTES.TXT", "open NOTES.TXT w"}));
+  EXPECT_EQ(host.calls(), (Calls{"open NOTES.TXT rw", "open NOTES.TXT w", "create NOTES.TXT w"}));
   EXPECT_EQ(table.find(1)->access, FileAccess::WriteOnly);
 }
 

@@ -81,6 +81,8 @@ int runStoppedAfter(const fs::path& folder, const std::vector<std::string>& name
 
 TEST(BatchStop, EveryFileIsToldAsItIsWhereverTheRequestToStopComes) {
   const e2e::ScratchDirectory scratch;
+  // Beside the files, not among them, and this run's own: other runs of the test may be going on.
+  const e2e::ScratchDirectory beside;
   std::vector<std::string> names;
   for (int i = 0; i < fileCount; ++i) names.push_back("f" + std::to_string(1000 + i));
   const std::regex told("varko: (f[0-9]+): (.*)");
@@ -89,7 +91,7 @@ TEST(BatchStop, EveryFileIsToldAsItIsWhereverTheRequestToStopComes) {
   for (const auto delay : {5ms, 20ms, 40ms, 80ms, 160ms}) {
     SCOPED_TRACE(std::to_string(delay.count()) + " ms");
     for (int i = 0; i < fileCount; ++i) e2e::writeFile(scratch.path() / names[i], contentOf(i));
-    const fs::path errors = scratch.path().parent_path() / "varko-batch-stop-errors";
+    const fs::path errors = beside.path() / "errors";
     const int status = runStoppedAfter(scratch.path(), names, errors, delay);
     endedBySignal += WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
 

@@ -115,6 +115,13 @@ TEST(FileSizeLimit, RefusesTheWriteAtTheLimitWithTheReportOfARefusedWrite) {
   std::string expected = before;
   ReferenceKeystream(password).apply(0, {reinterpret_cast<std::uint8_t*>(expected.data()), limit});
   EXPECT_TRUE(run.readFile(dataFile) == expected) << "not transformed up to the limit exactly";
+  // Once the terminal is given back, one line names the command that finishes the file.
+  const std::string reached = std::to_string(limit);
+  EXPECT_TRUE(run.received().ends_with(
+      "varko: " + dataFile + ": Cannot be read or written: stopped at byte " + reached + " of " +
+      std::to_string(before.size()) + "; finish it with: varko --from " + reached + " " + dataFile +
+      "\r\n"))
+      << run.received();
 }
 
 // --- Requests to stop during the transform ---
@@ -221,6 +228,11 @@ TEST_F(TransformSuspended, SecondRequestStopsAtABlockBoundary) {
   EXPECT_LT(done, largeSize);
   EXPECT_EQ(done % blockSize, 0);
   EXPECT_TRUE(splitAt(done)) << "the file is not transformed up to " << done << " exactly";
+  // The command line finishes it, asking for the password again as the dialogue did.
+  EXPECT_NE(run.received().find(" transformed; finish it with: varko --from " +
+                                std::to_string(done) + " " + dataFile + "\r\n"),
+            std::string::npos)
+      << run.received();
 }
 
 // Keys typed while the run does not read them (here a password typed again, as someone who sees

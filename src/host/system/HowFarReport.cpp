@@ -12,7 +12,11 @@ std::string HowFarReport::stoppedLines(int signal, const StoppedTransform& trans
   for (const char c : transform.name) {
     line += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
   }
-  return line + " transformed\n";
+  line += " transformed";
+  if (finishing_ && transform.done < transform.length) {
+    line += "; finish it with: " + finishing_(transform.name, transform.done);
+  }
+  return line + "\n";
 }
 
 std::string HowFarReport::failedLines(int) const {

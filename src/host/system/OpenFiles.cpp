@@ -1,5 +1,6 @@
 #include "host/system/OpenFiles.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -17,6 +18,9 @@ struct Entry {
   std::atomic<int> stored{0};
   std::atomic<bool> restore{false};
   termios settings{};
+  // The folder of an entry to remove at the end (-1: none); its name is written before.
+  std::atomic<int> removalDirectory{-1};
+  std::array<char, 256> removalName{};
 };
 
 constexpr std::size_t room = 16;
@@ -37,12 +41,18 @@ void giveBackSettings(int fd, Entry& entry) {
   }
 }
 
+void removeIfToBe(Entry& entry) {
+  const int directory = entry.removalDirectory.exchange(-1);
+  if (directory >= 0) unlinkat(directory, entry.removalName.data(), 0);
+}
+
 }  // namespace
 
 void registerOpenFile(int fd) {
   for (Entry& entry : entries) {
     if (entry.stored.load() != 0) continue;
     entry.restore.store(false);
+    entry.removalDirectory.store(-1);
     entry.stored.store(fd + 1);
     return;
   }
@@ -56,10 +66,25 @@ void keepSettingsToRestore(int fd, const termios& settings) {
   entry->restore.store(true);
 }
 
+void removeAtEnd(int fd, int directory, std::string_view name) {
+  Entry* entry = entryOf(fd);
+  if (entry == nullptr) return;
+  if (name.size() >= entry->removalName.size()) throw std::length_error("name too long to keep");
+  name.copy(entry->removalName.data(), name.size());
+  entry->removalName[name.size()] = '\0';
+  entry->removalDirectory.store(directory);
+}
+
+void keepAtEnd(int fd) {
+  Entry* entry = entryOf(fd);
+  if (entry != nullptr) entry->removalDirectory.store(-1);
+}
+
 void releaseOpenFile(int fd) {
   Entry* entry = entryOf(fd);
   if (entry == nullptr) return;
   giveBackSettings(fd, *entry);
+  entry->removalDirectory.store(-1);
   entry->stored.store(0);
 }
 
@@ -69,6 +94,7 @@ void closeRegisteredFiles() {
     if (stored == 0) continue;
     giveBackSettings(stored - 1, entry);
     close(stored - 1);
+    removeIfToBe(entry);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <termios.h>
 
+#include <string_view>
+
 namespace varko::host {
 
 // The data files the run holds open, known to the signal handlers: a signal that ends the process
@@ -12,9 +14,14 @@ namespace varko::host {
 void registerOpenFile(int fd);
 // The settings to give a registered terminal back when it is closed.
 void keepSettingsToRestore(int fd, const termios& settings);
+// A registered file that is not yet where it is to be: a signal that ends the process removes the
+// entry `name` (at most 255 bytes) of the folder open as `directory` too, until keepAtEnd.
+void removeAtEnd(int fd, int directory, std::string_view name);
+void keepAtEnd(int fd);
 // Gives a registered terminal back its kept settings and forgets `fd`; the caller then closes it.
 void releaseOpenFile(int fd);
-// From a signal handler: every registered file given back its settings, closed and forgotten.
+// From a signal handler: every registered file given back its settings, closed and forgotten,
+// and removed when it is to be.
 void closeRegisteredFiles();
 
 }  // namespace varko::host

@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <system_error>
 #include <vector>
 
@@ -126,6 +129,35 @@ FileIdentity::Kind kindOf(mode_t mode) {
   return FileIdentity::Kind::Other;
 }
 
+// A path's folder and its last component, as createBeside and putInPlace split it.
+struct SplitPath {
+  std::string folder;
+  std::string name;
+};
+
+SplitPath splitPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The new file's name beside `name`: hidden, marked as ours, unique by a random part; at most 255
+// bytes however long `name` is.
+std::string unplacedName(std::string_view name) {
+  static constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static std::random_device random;
+  std::string unique;
+  for (int i = 0; i < 8; ++i) unique += letters[random() % letters.size()];
+  return "." + std::string(name.substr(0, 200)) + ".varko-" + unique;
+}
+
+// The outcome of a write's count: ENOSPC and EDQUOT mean a full medium, nothing written.
+HostResult<std::size_t> written(ssize_t count) {
+  if (count < 0 && (errno == ENOSPC || errno == EDQUOT)) return {0, std::nullopt};
+  if (count < 0) return {0, causeOf(errno)};
+  return {static_cast<std::size_t>(count), std::nullopt};
+}
+
 int openRoot(const char* directory) {
   return ::open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
@@ -190,17 +222,18 @@ HostResult<HostHandle> PosixFiles::open(const std::string& path, FileAccess acce
   return opened(fd, path);
 }
 
-HostResult<HostHandle> PosixFiles::create(const std::string& path) {
+HostResult<HostHandle> PosixFiles::create(const std::string& path, FileAccess access) {
   // A symbolic link under the name, even one that leads nowhere, is not followed: the run
   // creates nothing outside its folder, and replaces nothing.
   const int fd = retryingInterrupts([&] {
-    return openat(root_, hostPath(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | openFlags,
-                  0666);
+    return openat(root_, hostPath(path),
+                  accessFlags(access) | O_CREAT | O_EXCL | O_NOFOLLOW | openFlags, 0666);
   });
   return opened(fd, path);
 }
 
 std::optional<FileCause> PosixFiles::sync(HostHandle handle) {
+  if (streams_.contains(handle)) return std::nullopt;
   window_.release(handle);
   if (retryingInterrupts([&] { return fdatasync(handle); }) == 0) return std::nullopt;
   return causeOfUnsynced(errno);
@@ -218,6 +251,12 @@ std::optional<FileCause> PosixFiles::syncGroup() {
 }
 
 std::optional<FileCause> PosixFiles::close(HostHandle handle) {
+  if (const auto unplaced = unplaced_.find(handle); unplaced != unplaced_.end()) {
+    unlinkat(unplaced->second.directory, unplaced->second.name.c_str(), 0);
+    ::close(unplaced->second.directory);
+    unplaced_.erase(unplaced);
+  }
+  streams_.erase(handle);
   window_.release(handle);
   writeBehind_.forget(handle);
   releaseOpenFile(handle);
@@ -239,15 +278,15 @@ HostResult<std::size_t> PosixFiles::read(HostHandle handle, std::int64_t offset,
 
 HostResult<std::size_t> PosixFiles::write(HostHandle handle, std::int64_t offset,
                                           std::span<const std::uint8_t> bytes) {
+  const auto inTurn = [&] {
+    return retryingInterrupts([&] { return ::write(handle, bytes.data(), bytes.size()); });
+  };
+  if (streams_.contains(handle)) return written(inTurn());
   ssize_t count =
       retryingInterrupts([&] { return pwrite(handle, bytes.data(), bytes.size(), offset); });
-  if (count < 0 && errno == ESPIPE) {
-    count = retryingInterrupts([&] { return ::write(handle, bytes.data(), bytes.size()); });
-  }
-  if (count < 0 && (errno == ENOSPC || errno == EDQUOT)) return {0, std::nullopt};
-  if (count < 0) return {0, causeOf(errno)};
-  writeBehind_.written(handle, offset, static_cast<std::size_t>(count));
-  return {static_cast<std::size_t>(count), std::nullopt};
+  if (count < 0 && errno == ESPIPE) count = inTurn();
+  if (count >= 0) writeBehind_.written(handle, offset, static_cast<std::size_t>(count));
+  return written(count);
 }
 
 std::optional<HostResult<std::size_t>> PosixFiles::changeInPlace(HostHandle handle,
@@ -307,6 +346,67 @@ HostResult<std::string> PosixFiles::hostNameIn(const std::string& directory,
   return {variants.front(), std::nullopt};
 }
 
+HostResult<HostHandle> PosixFiles::createBeside(const std::string& path, HostHandle model) {
+  struct stat status {};
+  if (fstat(model, &status) != 0) return {-1, causeOf(errno)};
+  const SplitPath split = splitPath(path);
+  if (split.name.empty()) return {-1, FileCause::LackOfAccess};
+  const int directory = retryingInterrupts(
+      [&] { return openat(root_, split.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (directory < 0) return {-1, causeOfOpening(errno, path)};
+  // A name another file took meanwhile is never used: another random one is tried.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = unplacedName(split.name);
+    const int fd = retryingInterrupts([&] {
+      return openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | openFlags,
+                    status.st_mode & 0777);
+    });
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) break;
+    const HostResult<HostHandle> opened = this->opened(fd, path);
+    if (!opened.ok()) {
+      unlinkat(directory, name.c_str(), 0);
+      ::close(directory);
+      return opened;
+    }
+    removeAtEnd(fd, directory, name);
+    unplaced_[fd] = {directory, std::move(name)};
+    return opened;
+  }
+  const int error = errno;
+  ::close(directory);
+  return {-1, causeOf(error)};
+}
+
+std::optional<FileCause> PosixFiles::putInPlace(HostHandle handle, const std::string& path,
+                                                bool replace) {
+  const auto unplaced = unplaced_.find(handle);
+  if (unplaced == unplaced_.end()) return FileCause::Other;
+  const int directory = unplaced->second.directory;
+  // Into the folder the file was made in, whatever became of the folder's name meanwhile.
+  if (renameat2(directory, unplaced->second.name.c_str(), directory, splitPath(path).name.c_str(),
+                replace ? 0 : RENAME_NOREPLACE) != 0) {
+    return causeOf(errno);
+  }
+  keepAtEnd(handle);
+  unplaced_.erase(unplaced);
+  // The file is in place, its bytes on the medium; the folder's entry follows as far as the
+  // folder lets it. That cannot be undone any more, so a refusal here is not one of the file.
+  retryingInterrupts([&] { return fsync(directory); });
+  ::close(directory);
+  return std::nullopt;
+}
+
+HostResult<HostHandle> PosixFiles::openStandardOutput() {
+  // A closed pipe is then a write refused with EPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
+  const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return {-1, causeOf(errno)};
+  streams_.insert(fd);
+  registerOpenFile(fd);
+  return {fd, std::nullopt};
+}
+
 }  // namespace varko::host
 
 namespace varko::host {
@@ -317,12 +417,6 @@ HostAnswer<FileIdentity> PosixFiles::identify(const std::string& path) {
   return {{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
            kindOf(status.st_mode)},
           std::nullopt};
-}
-
-HostAnswer<bool> PosixFiles::remove(const std::string& path) {
-  if (unlinkat(root_, path.c_str(), 0) == 0) return {true, std::nullopt};
-  if (errno == ENOENT) return {false, std::nullopt};
-  return {false, wordsOf(errno)};
 }
 
 HostAnswer<std::size_t> PosixFiles::readStart(const std::string& path,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "host/system/MappedWindow.h"
@@ -26,7 +28,7 @@ class PosixFiles : public HostFiles {
   PosixFiles& operator=(const PosixFiles&) = delete;
 
   HostResult<HostHandle> open(const std::string& path, FileAccess access) override;
-  HostResult<HostHandle> create(const std::string& path) override;
+  HostResult<HostHandle> create(const std::string& path, FileAccess access) override;
   std::optional<FileCause> sync(HostHandle handle) override;
   std::optional<FileCause> close(HostHandle handle) override;
   std::optional<FileCause> syncLater(HostHandle handle) override;
@@ -44,10 +46,19 @@ class PosixFiles : public HostFiles {
   HostResult<std::string> hostNameIn(const std::string& directory,
                                      std::string_view component) override;
   HostAnswer<FileIdentity> identify(const std::string& path) override;
-  HostAnswer<bool> remove(const std::string& path) override;
   HostAnswer<std::size_t> readStart(const std::string& path, std::span<std::uint8_t> into) override;
+  HostResult<HostHandle> createBeside(const std::string& path, HostHandle model) override;
+  std::optional<FileCause> putInPlace(HostHandle handle, const std::string& path,
+                                      bool replace) override;
+  HostResult<HostHandle> openStandardOutput() override;
 
  private:
+  // A file made by createBeside and not put in place yet: its folder, open, and its name there.
+  struct Unplaced {
+    int directory;
+    std::string name;
+  };
+
   // The cause of a failed open or create of `path`, from errno.
   FileCause causeOfOpening(int error, const std::string& path) const;
   HostResult<HostHandle> opened(int fd, const std::string& path);
@@ -57,6 +68,9 @@ class PosixFiles : public HostFiles {
   MappedWindow window_;
   WriteBehind writeBehind_;
   SyncGroup group_;
+  std::map<HostHandle, Unplaced> unplaced_;
+  // Handles written in turn, without positions.
+  std::set<HostHandle> streams_;
 };
 
 }  // namespace varko::host

@@ -38,8 +38,9 @@ int openTerminal(Redirection redirection) {
 
 }  // namespace
 
-Session::Session()
-    : redirection_{.inputIsConsole = ::isatty(STDIN_FILENO) == 1,
+Session::Session(StopReport& report)
+    : signals_(report),
+      redirection_{.inputIsConsole = ::isatty(STDIN_FILENO) == 1,
                    .outputIsConsole = ::isatty(STDOUT_FILENO) == 1} {
   forbidCoreDumps();
   if (redirection_.inputIsConsole || redirection_.outputIsConsole) {

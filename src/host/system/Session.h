@@ -19,7 +19,8 @@ namespace varko::host {
 // session's life no core dump is made, and the signals are handled as SignalStops says.
 class Session {
  public:
-  Session();
+  // A stop of the transform is told as `report` says.
+  explicit Session(StopReport& report);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

@@ -29,6 +29,7 @@ void SignalStops::hold(std::string_view name, std::int64_t length) {
   name_ = name;
   length_ = length;
   done_ = 0;
+  failedAt_.reset();
   report_.began(length);
   holdStopRequests();
 }
@@ -54,10 +55,17 @@ void SignalStops::release() {
   }
 }
 
-// Where the error left the file is not known here.
+// Where the error left the file is known only when the transform said so.
 void SignalStops::abandon() {
   report_.ended();
-  if (const int signal = releaseStopRequests()) endBySignal(signal, report_.failedLines(signal));
+  const int signal = releaseStopRequests();
+  if (signal == 0) return;
+  endBySignal(signal, failedAt_ ? report_.stoppedLines(signal, {name_, *failedAt_, length_})
+                                : report_.failedLines(signal));
+}
+
+void SignalStops::failedAt(std::int64_t reached) {
+  failedAt_ = reached;
 }
 
 }  // namespace varko::host

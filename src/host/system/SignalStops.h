@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "host/system/StopReport.h"
@@ -28,12 +29,14 @@ class SignalStops final : public StopRequests {
   void holdOn() override;
   void release() override;
   void abandon() override;
+  void failedAt(std::int64_t reached) override;
 
  private:
   StopReport& report_;
   std::string name_;
   std::int64_t length_ = 0;
   std::int64_t done_ = 0;
+  std::optional<std::int64_t> failedAt_;
 };
 
 }  // namespace varko::host

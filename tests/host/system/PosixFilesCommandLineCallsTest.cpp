@@ -36,21 +36,6 @@ TEST(PosixFilesCommandLineCalls, IdentifyTellsFilesApartAndKnowsASecondName) {
   EXPECT_EQ(files.identify("A.TXT/x").refusal, "Not a directory");
 }
 
-TEST(PosixFilesCommandLineCalls, RemoveTakesTheNameAwayAndNothingIsNoRefusal) {
-  const e2e::ScratchDirectory scratch;
-  e2e::writeFile(scratch.path() / "A.TXT", "a");
-  fs::create_symlink("A.TXT", scratch.path() / "SOFT.TXT");
-  fs::create_directory(scratch.path() / "DIR");
-  host::PosixFiles files(scratch.path().string());
-
-  const auto link = files.remove("SOFT.TXT");
-  EXPECT_TRUE(link.ok() && link.value);
-  EXPECT_TRUE(fs::exists(scratch.path() / "A.TXT"));  // not what the link leads to
-  const auto missing = files.remove("NOPE");
-  EXPECT_TRUE(missing.ok() && !missing.value);
-  EXPECT_EQ(files.remove("DIR").refusal, "Is a directory");
-}
-
 TEST(PosixFilesCommandLineCalls, ReadStartReadsAtMostTheRoomGiven) {
   const e2e::ScratchDirectory scratch;
   e2e::writeFile(scratch.path() / "A.TXT", "abcdef");

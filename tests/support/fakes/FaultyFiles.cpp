@@ -70,6 +70,11 @@ FaultyFiles& FaultyFiles::makeReadOnly(const std::string& path) {
   return *this;
 }
 
+FaultyFiles& FaultyFiles::setPermissions(const std::string& path, unsigned bits) {
+  nodes_.at(path).permissions = bits;
+  return *this;
+}
+
 std::string FaultyFiles::contents(const std::string& path) const {
   const auto node = nodes_.find(path);
   return node == nodes_.end() ? std::string() : node->second.bytes;
@@ -79,8 +84,8 @@ void FaultyFiles::refuseOpen(const std::string& path, FileAccess access, FileCau
   openRefusals_[{path, access}] = cause;
 }
 
-void FaultyFiles::refuseOpenOnceCreated(const std::string& path, FileAccess access,
-                                        FileCause cause) {
+void FaultyFiles::refuseOpenAfterCreation(const std::string& path, FileAccess access,
+                                          FileCause cause) {
   reopenRefusals_[{path, access}] = cause;
 }
 
@@ -134,7 +139,7 @@ std::optional<FileCause> FaultyFiles::faultIn(const std::vector<Fault>& faults, 
 
 HostResult<HostHandle> FaultyFiles::open(const std::string& path, FileAccess access) {
   log("open " + path + " " + std::string(accessName(access)));
-  if (created_.contains(path)) {
+  if (creationsAsked_.contains(path)) {
     if (const auto refusal = reopenRefusals_.find({path, access});
         refusal != reopenRefusals_.end()) {
       return {-1, refusal->second};
@@ -153,14 +158,14 @@ HostResult<HostHandle> FaultyFiles::open(const std::string& path, FileAccess acc
   return {handleFor(path, access), std::nullopt};
 }
 
-HostResult<HostHandle> FaultyFiles::create(const std::string& path) {
-  log("create " + path);
+HostResult<HostHandle> FaultyFiles::create(const std::string& path, FileAccess access) {
+  log("create " + path + " " + std::string(accessName(access)));
+  creationsAsked_.insert(path);
   if (createRefusal_) return {-1, createRefusal_};
   if (const auto cause = unreachable(path)) return {-1, cause};
   if (nodes_.contains(nodePath(path))) return {-1, FileCause::EntryExists};
   addFile(path);
-  created_.insert(path);
-  return {handleFor(path, FileAccess::WriteOnly), std::nullopt};
+  return {handleFor(path, access), std::nullopt};
 }
 
 std::optional<FileCause> FaultyFiles::sync(HostHandle handle) {
@@ -199,6 +204,7 @@ std::optional<FileCause> FaultyFiles::close(HostHandle handle) {
   const auto entry = handles_.find(handle);
   if (entry == handles_.end()) return FileCause::Other;
   log("close " + entry->second.path);
+  if (entry->second.unplaced) nodes_.erase(entry->second.path);
   handles_.erase(entry);
   return closeRefusal_;
 }
@@ -292,12 +298,6 @@ HostAnswer<FileIdentity> FaultyFiles::identify(const std::string& path) {
   return {{1, std::hash<std::string>{}(node->first), kind}, std::nullopt};
 }
 
-HostAnswer<bool> FaultyFiles::remove(const std::string& path) {
-  log("remove " + path);
-  if (nodes_.erase(nodePath(path)) == 0) return {false, std::nullopt};
-  return {true, std::nullopt};
-}
-
 HostAnswer<std::size_t> FaultyFiles::readStart(const std::string& path,
                                                std::span<std::uint8_t> into) {
   const HostAnswer<FileIdentity> identity = identify(path);
@@ -308,6 +308,38 @@ HostAnswer<std::size_t> FaultyFiles::readStart(const std::string& path,
   const std::size_t count = std::min(into.size(), bytes.size());
   std::memcpy(into.data(), bytes.data(), count);
   return {count, std::nullopt};
+}
+
+HostResult<HostHandle> FaultyFiles::createBeside(const std::string& path, HostHandle model) {
+  const std::string unplaced = path + "~";
+  log("create " + unplaced + " rw");
+  if (createRefusal_) return {-1, createRefusal_};
+  if (const auto cause = unreachable(unplaced)) return {-1, cause};
+  const auto modelHandle = handles_.find(model);
+  if (modelHandle == handles_.end()) return {-1, FileCause::Other};
+  addFile(unplaced).setPermissions(unplaced, nodes_.at(modelHandle->second.path).permissions);
+  const HostHandle handle = handleFor(unplaced, FileAccess::ReadWrite);
+  handles_.at(handle).unplaced = true;
+  return {handle, std::nullopt};
+}
+
+std::optional<FileCause> FaultyFiles::putInPlace(HostHandle handle, const std::string& path,
+                                                 bool replace) {
+  const auto entry = handles_.find(handle);
+  if (entry == handles_.end() || !entry->second.unplaced) return FileCause::Other;
+  log("place " + entry->second.path + " as " + path);
+  if (placeRefusal_) return placeRefusal_;
+  if (!replace && nodes_.contains(path)) return FileCause::EntryExists;
+  nodes_[path] = nodes_.at(entry->second.path);
+  nodes_.erase(entry->second.path);
+  entry->second = {path, entry->second.access, false};
+  return std::nullopt;
+}
+
+HostResult<HostHandle> FaultyFiles::openStandardOutput() {
+  log("open standard output");
+  if (!nodes_.contains("-")) addFile("-");
+  return {handleFor("-", FileAccess::WriteOnly), std::nullopt};
 }
 
 }  // namespace varko::test

@@ -15,8 +15,10 @@
 namespace varko::test {
 
 // A host file system in memory that fails on demand, and logs the opens, creations, syncs and
-// closes ("open NOTES.TXT rw", "create NOTES.TXT", "sync NOTES.TXT", "close NOTES.TXT"; accesses
-// rw, w and r).
+// closes ("open NOTES.TXT rw", "create NOTES.TXT rw", "sync NOTES.TXT", "close NOTES.TXT";
+// accesses rw, w and r). createBeside makes "PATH~" ("create OUT~ rw"), which putInPlace
+// renames ("place OUT~ as OUT") and an earlier close removes; standard output is the file "-"
+// ("open standard output").
 // Paths are host paths relative to the root of drive C: ("DATA/NOTES.TXT"; a closing "/" names
 // a folder); names are kept as they are given, code page 437 bytes included. Faults stay until
 // the end of the test.
@@ -34,13 +36,18 @@ class FaultyFiles : public HostFiles {
   // access; writes through a read-only handle fail.
   FaultyFiles& makeReadOnly(const std::string& path);
 
+  // Permission bits, 0644 for a file added; a file made by createBeside takes its model's.
+  FaultyFiles& setPermissions(const std::string& path, unsigned bits);
+  unsigned permissionsOf(const std::string& path) const { return nodes_.at(path).permissions; }
+
   bool exists(const std::string& path) const { return nodes_.contains(path); }
   // The bytes of a file (empty for anything else).
   std::string contents(const std::string& path) const;
 
   void refuseOpen(const std::string& path, FileAccess access, FileCause cause);
-  // Like refuseOpen, for the opens of a file once create() has made it; these come first.
-  void refuseOpenOnceCreated(const std::string& path, FileAccess access, FileCause cause);
+  // Like refuseOpen, for the opens of a file after a creation of it was asked for; these come
+  // first.
+  void refuseOpenAfterCreation(const std::string& path, FileAccess access, FileCause cause);
   void refuseCreate(FileCause cause) { createRefusal_ = cause; }
   void refuseClose(FileCause cause) { closeRefusal_ = cause; }
   void refuseSync(FileCause cause) { syncRefusal_ = cause; }
@@ -51,6 +58,7 @@ class FaultyFiles : public HostFiles {
   void syncInGroups() { groups_ = true; }
   void refuseLength(FileCause cause) { lengthRefusal_ = cause; }
   void refuseSetRaw(FileCause cause) { rawRefusal_ = cause; }
+  void refusePutInPlace(FileCause cause) { placeRefusal_ = cause; }
   // Every read, or write, of the file whose bytes take in `offset` fails as a whole.
   void failReadAt(const std::string& path, std::int64_t offset, FileCause cause);
   void failWriteAt(const std::string& path, std::int64_t offset, FileCause cause);
@@ -68,7 +76,7 @@ class FaultyFiles : public HostFiles {
   std::int64_t bytesWritten() const { return bytesWritten_; }
 
   HostResult<HostHandle> open(const std::string& path, FileAccess access) override;
-  HostResult<HostHandle> create(const std::string& path) override;
+  HostResult<HostHandle> create(const std::string& path, FileAccess access) override;
   std::optional<FileCause> sync(HostHandle handle) override;
   std::optional<FileCause> syncLater(HostHandle handle) override;
   std::optional<FileCause> syncGroup() override;
@@ -82,10 +90,13 @@ class FaultyFiles : public HostFiles {
   std::optional<FileCause> setRaw(HostHandle handle) override;
   HostResult<std::string> hostNameIn(const std::string& directory,
                                      std::string_view component) override;
-  // Removals are logged ("remove OUT.TXT"); the refusals are in the system's words.
+  // The refusals are in the system's words.
   HostAnswer<FileIdentity> identify(const std::string& path) override;
-  HostAnswer<bool> remove(const std::string& path) override;
   HostAnswer<std::size_t> readStart(const std::string& path, std::span<std::uint8_t> into) override;
+  HostResult<HostHandle> createBeside(const std::string& path, HostHandle model) override;
+  HostResult<HostHandle> openStandardOutput() override;
+  std::optional<FileCause> putInPlace(HostHandle handle, const std::string& path,
+                                      bool replace) override;
 
  private:
   enum class Kind { Directory, File, Device, DanglingLink };
@@ -93,10 +104,12 @@ class FaultyFiles : public HostFiles {
     Kind kind;
     std::string bytes;
     bool readOnly = false;
+    unsigned permissions = 0644;
   };
   struct Handle {
     std::string path;
     FileAccess access;
+    bool unplaced = false;
   };
   struct Fault {
     std::int64_t offset;
@@ -117,7 +130,7 @@ class FaultyFiles : public HostFiles {
   HostHandle nextHandle_ = 3;
   std::map<std::tuple<std::string, FileAccess>, FileCause> openRefusals_;
   std::map<std::tuple<std::string, FileAccess>, FileCause> reopenRefusals_;
-  std::set<std::string> created_;
+  std::set<std::string> creationsAsked_;
   std::map<std::string, std::vector<Fault>> readFaults_;
   std::map<std::string, std::vector<Fault>> writeFaults_;
   std::map<std::string, std::int64_t> fullAt_;
@@ -130,6 +143,7 @@ class FaultyFiles : public HostFiles {
   std::map<std::string, std::string> secondNames_;
   std::optional<FileCause> lengthRefusal_;
   std::optional<FileCause> rawRefusal_;
+  std::optional<FileCause> placeRefusal_;
   std::vector<std::string> calls_;
   std::function<void(const std::string&)> observer_;
   std::int64_t bytesWritten_ = 0;

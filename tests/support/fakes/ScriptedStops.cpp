@@ -24,4 +24,8 @@ void ScriptedStops::abandon() {
   log("abandon");
 }
 
+void ScriptedStops::failedAt(std::int64_t reached) {
+  log("failed at " + std::to_string(reached));
+}
+
 }  // namespace varko::test

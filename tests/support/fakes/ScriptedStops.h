@@ -12,8 +12,8 @@ namespace varko::test {
 
 // The host's requests to stop as a test scripts them: from a chosen boundary on, the transform is
 // asked to stop there (a request came a second time). The calls are logged ("hold DATA.BIN 100",
-// "stop? 0", "release", "abandon"); release and abandon return, as a host that ends the run would
-// not.
+// "stop? 0", "release", "failed at 5", "abandon"); release and abandon return, as a host that ends
+// the run would not.
 class ScriptedStops : public StopRequests {
  public:
   void stopFrom(std::int64_t done) { stopFrom_ = done; }
@@ -27,6 +27,7 @@ class ScriptedStops : public StopRequests {
   bool stopHere(std::int64_t done) override;
   void release() override;
   void abandon() override;
+  void failedAt(std::int64_t reached) override;
 
  private:
   std::int64_t stopFrom_ = std::numeric_limits<std::int64_t>::max();

@@ -170,6 +170,16 @@ void PtyRun::start() {
     output = ::open(outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (output < 0) fail("open standard output file");
   }
+  if (options_.standardOutputPath) {
+    output = ::open(options_.standardOutputPath->c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (output < 0) fail("open standard output");
+  }
+  if (options_.standardOutputToClosedPipe) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe2");
+    ::close(ends[0]);
+    output = ends[1];
+  }
   int input = slave_;
   if (options_.standardInputFile || options_.standardInputPipe || options_.standardInputPath) {
     input = openStandardInput();

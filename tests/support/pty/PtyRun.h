@@ -24,8 +24,12 @@ struct RunOptions {
   std::optional<std::filesystem::path> program{};
   int columns = 80;
   int rows = 25;
-  bool trueColour = true;                // COLORTERM=truecolor, else COLORTERM unset
-  bool standardOutputToFile = false;     // standard output into a file instead of the terminal
+  bool trueColour = true;             // COLORTERM=truecolor, else COLORTERM unset
+  bool standardOutputToFile = false;  // standard output into a file instead of the terminal
+  // Standard output opened from this path (/dev/full, say) instead of the terminal.
+  std::optional<std::filesystem::path> standardOutputPath{};
+  // Standard output a pipe whose reader has gone, instead of the terminal.
+  bool standardOutputToClosedPipe = false;
   std::vector<std::string> arguments{};  // the command line after the program's name
   // Standard input from a file holding these bytes instead of the terminal.
   std::optional<std::string> standardInputFile{};
