@@ -183,8 +183,9 @@ std::string quotedName(std::string_view name, host::CharacterSet set) {
 }
 
 std::string decryptingCommand(int keyNumber, std::span<const std::string> paths,
-                              host::CharacterSet set) {
+                              host::CharacterSet set, bool repair) {
   std::string command = "varko -k " + std::to_string(keyNumber);
+  if (repair) command += " --repair";
   if (std::any_of(paths.begin(), paths.end(),
                   [](const std::string& p) { return p.starts_with('-'); })) {
     command += " --";

@@ -1,6 +1,7 @@
 #include "app/RepairLines.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace varko {
@@ -13,20 +14,39 @@ std::string bytesOf(const ByteRange& range) {
   return std::to_string(range.begin) + " to " + std::to_string(range.end - 1);
 }
 
-// "bytes 0 to 99", "bytes 0 to 99 and 200 to 299", "bytes 0 to 99, 200 to 299, 400 to 499 and 4
-// more ranges".
-std::string rangesText(const std::vector<ByteRange>& ranges) {
-  std::string text = "bytes ";
-  const std::size_t named = std::min(ranges.size(), rangesNamed);
+// The first few of `count` items, named by `nameOf`, and the rest counted: "A", "A and B", "A,
+// B, C and 4 more ranges".
+template <typename NameOf>
+std::string listed(std::size_t count, NameOf nameOf) {
+  std::string text;
+  const std::size_t named = std::min(count, rangesNamed);
   for (std::size_t i = 0; i < named; ++i) {
-    if (i > 0) text += i + 1 == named && named == ranges.size() ? " and " : ", ";
-    text += bytesOf(ranges[i]);
+    if (i > 0) text += i + 1 == named && named == count ? " and " : ", ";
+    text += nameOf(i);
   }
-  if (ranges.size() > named) {
-    const std::size_t more = ranges.size() - named;
+  if (count > named) {
+    const std::size_t more = count - named;
     text += " and " + std::to_string(more) + (more == 1 ? " more range" : " more ranges");
   }
   return text;
+}
+
+// "bytes 0 to 99", "bytes 0 to 99 and 200 to 299", "bytes 0 to 99, 200 to 299, 400 to 499 and 4
+// more ranges".
+std::string rangesText(const std::vector<ByteRange>& ranges) {
+  return "bytes " + listed(ranges.size(), [&](std::size_t i) { return bytesOf(ranges[i]); });
+}
+
+std::string_view stateWord(TransformState state) {
+  switch (state) {
+    case TransformState::Decoded:
+      return "decrypted";
+    case TransformState::Encoded:
+      return "still encrypted";
+    case TransformState::Unknown:
+      break;
+  }
+  return "neither";
 }
 
 std::vector<ByteRange> rangesIn(std::span<const StateRange> states, TransformState state) {
@@ -42,6 +62,12 @@ std::string underKey(int keyNumber) {
 }
 
 }  // namespace
+
+std::string statesText(std::span<const StateRange> states) {
+  return "bytes " + listed(states.size(), [&](std::size_t i) {
+           return bytesOf(states[i].bytes) + " " + std::string(stateWord(states[i].state));
+         });
+}
 
 std::string repairedText(std::span<const StateRange> states, int keyNumber) {
   const std::vector<ByteRange> encoded = rangesIn(states, TransformState::Encoded);

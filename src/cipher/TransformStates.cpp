@@ -334,6 +334,11 @@ std::vector<StateRange> statesOf(BinaryFile& file, KeyNumber key) {
   return states;
 }
 
+TransformState stateOfForms(std::span<const std::uint8_t> asItStands,
+                            std::span<const std::uint8_t> transformed) {
+  return stateOf({asItStands, transformed});
+}
+
 std::size_t unreadableStartSize(std::span<const std::uint8_t> start) {
   std::size_t size = 0;
   while (size < start.size() &&

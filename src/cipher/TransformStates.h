@@ -34,6 +34,11 @@ inline constexpr std::size_t statePageSize = 4096;
 // Reads the whole file, block by block; leaves it open. A failing read raises its error.
 std::vector<StateRange> statesOf(BinaryFile& file, KeyNumber key);
 
+// The state of some bytes (a page) from their two forms, as they stand and transformed under the
+// key: the one that alone reads as text, or reads clearly better; Unknown when neither does.
+TransformState stateOfForms(std::span<const std::uint8_t> asItStands,
+                            std::span<const std::uint8_t> transformed);
+
 // How many of the first bytes of `start` (a file's start), in whole pages and the part of a page
 // at its end, do not read as text as they stand: the part in which a key search can find the key
 // of a file whose first part is still encrypted.

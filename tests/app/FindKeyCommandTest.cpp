@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/FindKeyCommand.h"
@@ -160,6 +161,97 @@ TEST(FindKeyCommand, APorcelainLinePerFile) {
             "PROGRAM.EXE\tno-key\t\t\t\n"
             "A FOLDER\tunreadable\t\t\t\n");
   EXPECT_EQ(errors.bytes(), "varko: 'A FOLDER': Is a directory\n");
+}
+
+// `plain` with the byte ranges [begin, end) transformed under the password, as a run that was
+// interrupted, or a crash, leaves it.
+std::string transformedIn(std::string plain, std::string_view password,
+                          const std::vector<std::pair<std::size_t, std::size_t>>& ranges) {
+  const test::ReferenceKeystream key(password, plain.size());
+  for (const auto& [begin, end] : ranges) {
+    key.apply(begin, {reinterpret_cast<std::uint8_t*>(plain.data()) + begin, end - begin});
+  }
+  return plain;
+}
+
+// Files that interrupted runs left part transformed, beside an encrypted and a plain one: each
+// named with its key and its ranges in each state, and grouped with the repair that finishes
+// them.
+struct PartFolder {
+  test::FaultyFiles files;
+  PartFolder() {
+    files.addFile("A.TXT", referenceTransform(letters(4000), "secret"));
+    files.addFile("BIG.TXT", transformedIn(letters(200000), "secret", {{98304, 200000}}));
+    files.addFile("HALF.TXT", transformedIn(letters(100000), "terces", {{0, 8192}}));
+    files.addFile("MIXED.TXT",
+                  transformedIn(letters(40000), "Nightfall", {{0, 4096}, {12288, 20480}}));
+    files.addFile("PLAIN.TXT", letters(100000));
+  }
+
+  ExitStatus run(std::string_view option, test::StringOutput& output, test::StringOutput& errors) {
+    std::vector<std::string_view> arguments = {"--find-key", "A.TXT",     "BIG.TXT",
+                                               "HALF.TXT",   "MIXED.TXT", "PLAIN.TXT"};
+    if (!option.empty()) arguments.insert(arguments.begin() + 1, option);
+    return runFindKeyCommand(parseCommandLine(arguments),
+                             {files, output, errors, host::CharacterSet::Utf8});
+  }
+};
+
+TEST(FindKeyCommand, AFilePartTransformedIsNamedWithItsRangesAndTheRepairThatFinishesIt) {
+  PartFolder folder;
+  test::StringOutput output;
+  test::StringOutput errors;
+
+  EXPECT_EQ(folder.run("", output, errors), ExitStatus::Success);
+
+  EXPECT_EQ(output.bytes(),
+            "A.TXT: key 646  score 3.47  password \"zzzzn0\"\n"
+            "BIG.TXT: part transformed: key 646, bytes 0 to 98303 decrypted and 98304 to 199999 "
+            "still encrypted\n"
+            "HALF.TXT: part transformed: key 646, bytes 0 to 8191 still encrypted and 8192 to "
+            "99999 decrypted\n"
+            "MIXED.TXT: part transformed: key 921, bytes 0 to 4095 still encrypted, 4096 to 12287 "
+            "decrypted, 12288 to 20479 still encrypted and 1 more range\n"
+            "PLAIN.TXT: not encrypted\n"
+            "\n"
+            "key 646, 1 file: varko -k 646 A.TXT\n"
+            "key 646, 2 files part transformed: varko -k 646 --repair BIG.TXT HALF.TXT\n"
+            "key 921, 1 file part transformed: varko -k 921 --repair MIXED.TXT\n");
+  EXPECT_EQ(errors.bytes(), "");
+  EXPECT_EQ(folder.files.openHandles(), 0);
+}
+
+// For scripts, the ranges field holds every range, "BEGIN-END:plain" or "BEGIN-END:encrypted",
+// apart by commas, the last byte of each included.
+TEST(FindKeyCommand, APorcelainLineOfAFilePartTransformedHoldsItsRanges) {
+  PartFolder folder;
+  test::StringOutput output;
+  test::StringOutput errors;
+
+  EXPECT_EQ(folder.run("--porcelain", output, errors), ExitStatus::Success);
+
+  EXPECT_EQ(output.bytes(),
+            "A.TXT\tkey\t646\t3.47\t\n"
+            "BIG.TXT\tpart-transformed\t646\t\t0-98303:plain,98304-199999:encrypted\n"
+            "HALF.TXT\tpart-transformed\t646\t\t0-8191:encrypted,8192-99999:plain\n"
+            "MIXED.TXT\tpart-transformed\t921\t\t0-4095:encrypted,4096-12287:plain,12288-20479:"
+            "encrypted,20480-39999:plain\n"
+            "PLAIN.TXT\tnot-encrypted\t\t\t\n");
+}
+
+// A page beyond the start that cannot be read fails that file alone, in the system's words.
+TEST(FindKeyCommand, AFailingReadBeyondTheStartFailsTheFile) {
+  PartFolder folder;
+  folder.files.failReadAt("BIG.TXT", 150000, FileCause::HardwareFailure);
+  test::StringOutput output;
+  test::StringOutput errors;
+
+  EXPECT_EQ(folder.run("", output, errors), ExitStatus::Failure);
+
+  EXPECT_EQ(errors.bytes(), "varko: BIG.TXT: Input/output error\n");
+  EXPECT_EQ(output.bytes().find("BIG.TXT:"), std::string::npos) << output.bytes();
+  EXPECT_NE(output.bytes().find("HALF.TXT: part transformed"), std::string::npos);
+  EXPECT_EQ(folder.files.openHandles(), 0);
 }
 
 // --verbose adds each searched file's candidates, best first, with their decoded starts.
