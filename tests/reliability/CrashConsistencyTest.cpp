@@ -196,6 +196,7 @@ bool holdsBesides(const std::filesystem::path& path, const std::vector<std::uint
   for (std::uint64_t offset = 0; offset < bytes.size(); offset += chunkSize) {
     const std::size_t size = std::min<std::size_t>(chunkSize, bytes.size() - offset);
     if (file.read(offset, {actual.data(), size}) != size) return false;
+    if (std::memcmp(actual.data(), bytes.data() + offset, size) == 0) continue;
     for (std::size_t i = 0; i < size; ++i) {
       const auto at = static_cast<std::int64_t>(offset + i);
       if (actual[i] != bytes[offset + i] && (at < around - slack || at >= around + slack)) {
@@ -208,15 +209,7 @@ bool holdsBesides(const std::filesystem::path& path, const std::vector<std::uint
 
 // Whether the file holds exactly `bytes`.
 bool holds(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  if (std::filesystem::file_size(path) != bytes.size()) return false;
-  const ReadOnlyFile file(path);
-  std::vector<std::uint8_t> actual(chunkSize);
-  for (std::uint64_t offset = 0; offset < bytes.size(); offset += chunkSize) {
-    const std::size_t size = std::min<std::size_t>(chunkSize, bytes.size() - offset);
-    if (file.read(offset, {actual.data(), size}) != size) return false;
-    if (std::memcmp(actual.data(), bytes.data() + offset, size) != 0) return false;
-  }
-  return true;
+  return holdsBesides(path, bytes, 0, 0);
 }
 
 void transformPrefix(std::vector<std::uint8_t>& bytes, std::uint64_t length,
