@@ -36,17 +36,6 @@ std::string letters(std::int64_t size) {
   return test::resized(text, static_cast<std::size_t>(size));
 }
 
-// `plain` with the ranges encrypted under the key, by the reference.
-std::string encryptedIn(std::string plain, const std::vector<ByteRange>& ranges) {
-  const test::ReferenceKeystream keystream(test::passwordOfKey(key), plain.size());
-  for (const ByteRange& range : ranges) {
-    keystream.apply(static_cast<std::uint64_t>(range.begin),
-                    {reinterpret_cast<std::uint8_t*>(plain.data()) + range.begin,
-                     static_cast<std::size_t>(range.end - range.begin)});
-  }
-  return plain;
-}
-
 // What --find-key makes of the file: its start searched, then its pages.
 std::optional<PartTransformed> partOf(const std::string& contents) {
   test::FaultyFiles host;
@@ -108,7 +97,8 @@ TEST(PartTransformed, TheKeyAndTheRangesInEachStateAreFound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::optional<PartTransformed> part = partOf(encryptedIn(letters(c.length), c.encrypted));
+    const std::optional<PartTransformed> part =
+        partOf(test::encryptedIn(letters(c.length), c.encrypted, key));
     ASSERT_TRUE(part);
     EXPECT_EQ(part->keyNumber, key);
     EXPECT_EQ(part->states, c.states);
@@ -135,8 +125,8 @@ TEST(PartTransformed, AFileInOneStateOrNotTextIsNot) {
       test::encrypted(test::noise(3 * start, 8), key),
       test::binary(3 * start),
       png,
-      encryptedIn(png, {{0, start}}),
-      text.substr(0, 2 * start) + test::noise(page, 3) + encryptedIn(text, {{0, start}}),
+      test::encryptedIn(png, {{0, start}}, key),
+      text.substr(0, 2 * start) + test::noise(page, 3) + test::encryptedIn(text, {{0, start}}, key),
       "",
   };
   for (const std::string& contents : cases) EXPECT_FALSE(partOf(contents));
@@ -145,7 +135,7 @@ TEST(PartTransformed, AFileInOneStateOrNotTextIsNot) {
 TEST(PartTransformed, AFailingReadRaisesItsError) {
   test::FaultyFiles host;
   FileTable table{host};
-  const std::string contents = encryptedIn(letters(4 * start), {{2 * start, 4 * start}});
+  const std::string contents = test::encryptedIn(letters(4 * start), {{2 * start, 4 * start}}, key);
   host.addFile(name, contents);
   host.failReadAt(name, 3 * start, FileCause::HardwareFailure);
   BinaryFile file = BinaryFile::open(table, name);

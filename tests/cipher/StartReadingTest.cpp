@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cipher/StartReading.h"
+#include "cipher/TextFixtures.h"
 #include "support/fakes/ReferenceKeystream.h"
 
 namespace varko {
@@ -21,20 +22,10 @@ FileStart startOf(const std::string& bytes) {
           static_cast<std::int64_t>(bytes.size())};
 }
 
-std::string noise(std::size_t size) {
-  std::string bytes;
-  std::uint32_t seed = 5;
-  for (std::size_t i = 0; i < size; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    bytes += static_cast<char>(seed >> 23);
-  }
-  return bytes;
-}
-
 TEST(StartReading, EachDirectionLeavesAloneTheFilesAlreadyInItsState) {
   const std::string text =
       "The meeting at the old mill is moved to Thursday at noon.\r\nBring the map.\r\n";
-  const std::string png = "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR"s + noise(200);
+  const std::string png = "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR"s + test::noise(200, 5);
   struct Case {
     std::string what;
     std::string bytes;
@@ -50,7 +41,7 @@ TEST(StartReading, EachDirectionLeavesAloneTheFilesAlreadyInItsState) {
       {"a PNG image", png, GuardVerdict::AlreadyReads, GuardVerdict::Transform},
       {"a PNG image under the key", referenceTransform(png, "secret"), GuardVerdict::Transform,
        GuardVerdict::AlreadyEncrypted},
-      {"binary data", noise(300), GuardVerdict::KeyGivesNoText, GuardVerdict::Transform},
+      {"binary data", test::noise(300, 5), GuardVerdict::KeyGivesNoText, GuardVerdict::Transform},
       {"empty", "", GuardVerdict::Transform, GuardVerdict::Transform},
   };
   for (const Case& c : cases) {
@@ -63,7 +54,7 @@ TEST(StartReading, EachDirectionLeavesAloneTheFilesAlreadyInItsState) {
 
 // The guard says what the file read as where that decided: as it stands, or under the key.
 TEST(StartReading, TheGuardNamesTheFormatItFound) {
-  const std::string gif = "GIF89a\x40\x01"s + noise(100);
+  const std::string gif = "GIF89a\x40\x01"s + test::noise(100, 5);
   const Guard plain = guardOf(Direction::Decrypt, startOf(gif), secretKey);
   EXPECT_EQ(plain.reading.format, "GIF image");
   EXPECT_FALSE(plain.reading.text);

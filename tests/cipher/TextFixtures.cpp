@@ -269,4 +269,14 @@ std::string encrypted(const std::string& plain, int keyNumber) {
   return referenceTransform(plain, passwordOfKey(keyNumber));
 }
 
+std::string encryptedIn(std::string plain, const std::vector<ByteRange>& ranges, int keyNumber) {
+  const ReferenceKeystream keystream(passwordOfKey(keyNumber), plain.size());
+  for (const ByteRange& range : ranges) {
+    keystream.apply(static_cast<std::uint64_t>(range.begin),
+                    {reinterpret_cast<std::uint8_t*>(plain.data()) + range.begin,
+                     static_cast<std::size_t>(range.end - range.begin)});
+  }
+  return plain;
+}
+
 }  // namespace varko::test

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cipher/PasswordTransform.h"
+
 namespace varko::test {
 
 // Small texts of the time in the shapes and code pages the key search must know, made here.
@@ -27,6 +29,9 @@ std::string resized(const std::string& text, std::size_t size);
 std::string passwordOfKey(int keyNumber);
 // What the program makes of `plain` under the key number, from the independent reference.
 std::string encrypted(const std::string& plain, int keyNumber);
+// `plain` with only the byte ranges encrypted under the key number, as a run left
+// part transformed does, from the independent reference.
+std::string encryptedIn(std::string plain, const std::vector<ByteRange>& ranges, int keyNumber);
 
 inline std::span<const std::uint8_t> bytesOf(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};

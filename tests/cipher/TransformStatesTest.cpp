@@ -21,6 +21,7 @@ constexpr std::int64_t page = statePageSize;
 constexpr auto block = static_cast<std::int64_t>(transformBlockSize);
 constexpr const char* name = "DATA.TXT";
 constexpr const char* password = "secret";
+const int secretKey = static_cast<int>(keyNumberOf(password));
 
 // Text that does not repeat within a page.
 std::string prose(std::int64_t size) {
@@ -37,27 +38,6 @@ std::string prose(std::int64_t size) {
     text += std::to_string(n) + ". " + sentences[(n * 7) % 6] + sentences[(n * 5 + 1) % 6];
   }
   return text.substr(0, static_cast<std::size_t>(size));
-}
-
-std::string noise(std::int64_t size) {
-  std::string bytes;
-  std::uint32_t seed = 99;
-  for (std::int64_t i = 0; i < size; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    bytes += static_cast<char>(seed >> 23);
-  }
-  return bytes;
-}
-
-// `plain` with the ranges transformed under the password, by the reference.
-std::string encodedIn(std::string plain, const std::vector<ByteRange>& ranges) {
-  const test::ReferenceKeystream key(password, plain.size());
-  for (const ByteRange& range : ranges) {
-    key.apply(static_cast<std::uint64_t>(range.begin),
-              {reinterpret_cast<std::uint8_t*>(plain.data()) + range.begin,
-               static_cast<std::size_t>(range.end - range.begin)});
-  }
-  return plain;
 }
 
 std::vector<StateRange> judged(const std::string& contents) {
@@ -113,10 +93,13 @@ TEST(TransformStates, EachRunOfPagesIsFoundInItsState) {
            std::string("\x1A\0\0\0\0\0", 6),
        {},
        {{{0, 2 * page + 20}, State::Decoded}}},
-      {"binary data", noise(2 * page), {}, {{{0, 2 * page}, State::Unknown}}},
-      {"binary data, encoded", noise(2 * page), {{0, 2 * page}}, {{{0, 2 * page}, State::Unknown}}},
+      {"binary data", test::noise(2 * page, 99), {}, {{{0, 2 * page}, State::Unknown}}},
+      {"binary data, encoded",
+       test::noise(2 * page, 99),
+       {{0, 2 * page}},
+       {{{0, 2 * page}, State::Unknown}}},
       {"a binary page among text",
-       text.substr(0, 2 * page) + noise(page) + text.substr(0, 2 * page),
+       text.substr(0, 2 * page) + test::noise(page, 99) + text.substr(0, 2 * page),
        {{0, page}},
        {{{0, page}, State::Encoded},
         {{page, 2 * page}, State::Decoded},
@@ -125,7 +108,7 @@ TEST(TransformStates, EachRunOfPagesIsFoundInItsState) {
       {"empty", "", {}, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(judged(encodedIn(c.plain, c.encoded)), c.states) << c.what;
+    EXPECT_EQ(judged(test::encryptedIn(c.plain, c.encoded, secretKey)), c.states) << c.what;
   }
 }
 
@@ -133,7 +116,7 @@ TEST(TransformStates, EachRunOfPagesIsFoundInItsState) {
 TEST(TransformStates, AKilledRunIsFoundInTextOfEveryShape) {
   for (const test::TextKind& kind : test::textKinds()) {
     const std::string plain = test::resized(kind.text, 5 * page);
-    EXPECT_EQ(judged(encodedIn(plain, {{0, 2 * page}})),
+    EXPECT_EQ(judged(test::encryptedIn(plain, {{0, 2 * page}}, secretKey)),
               (std::vector<StateRange>{{{0, 2 * page}, State::Encoded},
                                        {{2 * page, 5 * page}, State::Decoded}}))
         << kind.name;
@@ -161,7 +144,7 @@ TEST(TransformStates, AChangeOffThePageBoundariesIsPlacedByTheJudge) {
   for (const Case& c : cases) {
     const ByteRange encoded =
         c.first == State::Decoded ? ByteRange{c.change, length} : ByteRange{0, c.change};
-    const std::vector<StateRange> states = judged(encodedIn(text, {encoded}));
+    const std::vector<StateRange> states = judged(test::encryptedIn(text, {encoded}, secretKey));
     ASSERT_EQ(states.size(), 2u) << c.what;
     EXPECT_EQ(states[0].state, c.first) << c.what;
     EXPECT_EQ(states[1].state, c.first == State::Decoded ? State::Encoded : State::Decoded);
@@ -185,8 +168,8 @@ TEST(TransformStates, TheUnreadableStartEndsAtTheFirstPageThatReadsAsText) {
     return unreadableStartSize({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   };
   EXPECT_EQ(sizeOf(text), 0u);
-  EXPECT_EQ(sizeOf(encodedIn(text, {{0, 3 * page}})), 3u * page);
-  EXPECT_EQ(sizeOf(encodedIn(text, {{0, 4 * page}}).substr(0, 100)), 100u);
+  EXPECT_EQ(sizeOf(test::encryptedIn(text, {{0, 3 * page}}, secretKey)), 3u * page);
+  EXPECT_EQ(sizeOf(test::encryptedIn(text, {{0, 4 * page}}, secretKey).substr(0, 100)), 100u);
   EXPECT_EQ(sizeOf(""), 0u);
 }
 
